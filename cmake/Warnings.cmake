@@ -1,0 +1,19 @@
+# One warning policy for every target of the project.
+add_library(plumvane_warnings INTERFACE)
+target_compile_options(plumvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+  -Wno-unused-parameter -Wnon-virtual-dtor)
+if(PLUMVANE_WERROR)
+  target_compile_options(plumvane_warnings INTERFACE -Werror)
+endif()
+if(EMSCRIPTEN)
+  target_compile_options(plumvane_warnings INTERFACE -fexceptions -Wno-gnu-zero-variadic-macro-arguments)
+  target_link_options(plumvane_warnings INTERFACE -fexceptions)
+endif()
+
+# Gathers the sources of one layer: every .cpp below DIR, without backend files
+# (those are chosen per front-end) and without files of a given name pattern.
+function(plumvane_layer_sources OUT DIR)
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS "${DIR}/*.cpp")
+  list(FILTER _all EXCLUDE REGEX "/backend_[^/]*\\.cpp$")
+  set(${OUT} ${_all} PARENT_SCOPE)
+endfunction()

@@ -1,0 +1,23 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+
+namespace engine {
+
+Object& Component::object() const { return *engine_->object(object_); }
+
+Transform& Component::transform() const { return object().transform(); }
+
+void Component::setEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (Object* o = engine_->object(object_))
+    engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
+}
+
+bool Component::isActiveAndEnabled() const {
+  Object* o = engine_->object(object_);
+  return enabled_ && o && o->activeInHierarchy();
+}
+
+}  // namespace engine

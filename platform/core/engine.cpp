@@ -1,0 +1,647 @@
+#include "platform/core/engine.h"
+
+#include <algorithm>
+#include <cassert>
+#include <exception>
+
+#include "platform/core/registry.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+
+// Handlers run inside a guard: an error raised by one handler is logged with its message and
+// ends only that handler, as a content or logic error must not take the whole frame down.
+template <class F>
+void guarded(const Component& c, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    log::error(e.what());
+  }
+}
+}  // namespace
+
+namespace detail {
+Object* resolveObject(ObjectId id) { return g_current ? g_current->object(id) : nullptr; }
+Component* resolveComponent(ComponentId id) { return g_current ? g_current->component(id) : nullptr; }
+}  // namespace detail
+
+Engine::Engine() : tasks_(*this) {
+  assert(!g_current && "only one engine may run at a time");
+  g_current = this;
+  scenes_.emplace_back();  // handle 0 is none
+  log::setTrace(&trace_);
+}
+
+Engine::~Engine() {
+  // Destroy everything while handles still resolve, so onDestroy handlers can look around.
+  for (auto& slot : objects_)
+    if (slot.object && !slot.object->transform_.parent_.generation) destroy(*slot.object);
+  destroyMarked();
+  systems_.clear();
+  log::setTrace(nullptr);
+  g_current = nullptr;
+}
+
+Engine* Engine::current() { return g_current; }
+
+// ---------------------------------------------------------------- the frame
+
+void Engine::frame(double frameSeconds) {
+  // 1. Time.
+  time_.advance(frameSeconds);
+  trace_.setClock(time_.frameCount, time_.time);
+  tweens_.setFrame(time_.frameCount, time_.realtimeSinceStartup);
+
+  // 2. Input, and the application events it carries.
+  input_.beginFrame(time_.frameCount);
+  for (const InputEvent& e : input_.applicationEvents()) {
+    if (e.kind == InputEvent::Kind::Pause) setPaused(e.down);
+    if (e.kind == InputEvent::Kind::Quit) quit("quit");
+  }
+
+  // 3. Start.
+  startPending();
+
+  // 4. Physics.
+  for (auto& s : systems_) s->physicsStep(*this);
+
+  // 5. Per-frame step, in creation order. Components created during this loop wait for the
+  //    next frame (they have not started yet).
+  const std::size_t updateCount = updateOrder_.size();
+  for (std::size_t i = 0; i < updateCount; ++i) {
+    Component* c = component(updateOrder_[i]);
+    if (!c || !c->started_ || !c->enabled_) continue;
+    Object* o = object(c->object_);
+    if (!o || !o->activeInHierarchy()) continue;
+    guarded(*c, [&] { c->onUpdate(); });
+  }
+
+  // 6. Delayed tasks.
+  tasks_.runDue();
+
+  // 7. Tweens and real-time delayed calls.
+  tweens_.update(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime, time_.realtimeSinceStartup);
+
+  // 8. Late per-frame step.
+  const std::size_t lateCount = updateOrder_.size();
+  for (std::size_t i = 0; i < lateCount; ++i) {
+    Component* c = component(updateOrder_[i]);
+    if (!c || !c->started_ || !c->enabled_) continue;
+    Object* o = object(c->object_);
+    if (!o || !o->activeInHierarchy()) continue;
+    guarded(*c, [&] { c->onLateUpdate(); });
+  }
+
+  // 9. Draw.
+  for (auto& s : systems_) s->draw(*this);
+
+  // 10. End-of-frame waits.
+  tasks_.runEndOfFrame();
+
+  // 11. Destruction, then scene loads and unloads.
+  destroyMarked();
+  processSceneOps();
+}
+
+void Engine::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  trace_.emit("pause", {{"paused", paused}});
+  std::vector<ComponentId> order = updateOrder_;
+  for (ComponentId id : order)
+    if (Component* c = component(id)) guarded(*c, [&] { c->onPause(paused); });
+}
+
+void Engine::quit(std::string reason) {
+  quitRequested_ = true;
+  if (quitReason_.empty()) quitReason_ = std::move(reason);
+  if (quitHandled_) return;
+  quitHandled_ = true;
+  std::vector<ComponentId> order = updateOrder_;
+  for (ComponentId id : order)
+    if (Component* c = component(id)) guarded(*c, [&] { c->onQuit(); });
+}
+
+void Engine::startPending() {
+  if (pendingStart_.empty()) return;
+  std::vector<ComponentId> pending;
+  pending.swap(pendingStart_);
+  for (ComponentId id : pending) {
+    Component* c = component(id);
+    if (!c) continue;
+    Object* o = object(c->object_);
+    if (c->created_ && c->enabled_ && o && o->activeInHierarchy()) {
+      c->started_ = true;
+      guarded(*c, [&] { c->onStart(); });
+    } else {
+      pendingStart_.push_back(id);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- objects
+
+Object& Engine::allocateObject(std::string name) {
+  std::uint32_t index;
+  if (!freeObjects_.empty()) {
+    index = freeObjects_.back();
+    freeObjects_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(objects_.size());
+    objects_.emplace_back();
+  }
+  ObjectSlot& slot = objects_[index];
+  ObjectId id;
+  id.index = index;
+  id.generation = slot.generation;
+  slot.object = std::make_unique<Object>(*this, id);
+  slot.object->name_ = std::move(name);
+  return *slot.object;
+}
+
+SceneHandle Engine::defaultScene() {
+  for (std::size_t i = 1; i < scenes_.size(); ++i)
+    if (scenes_[i].loaded && scenes_[i].handle != persistentScene_) return scenes_[i].handle;
+  return createScene("Untitled");
+}
+
+SceneHandle Engine::createScene(std::string name, bool templateStore) {
+  Scene s;
+  s.handle = static_cast<SceneHandle>(scenes_.size());
+  s.name = std::move(name);
+  s.loaded = !templateStore;
+  s.templateStore = templateStore;
+  scenes_.push_back(std::move(s));
+  return scenes_.back().handle;
+}
+
+SceneHandle Engine::templateStore() {
+  if (!templateStore_) templateStore_ = createScene("Templates", true);
+  return templateStore_;
+}
+
+void Engine::attachRoot(Object& object, SceneHandle scene) {
+  object.scene_ = scene;
+  scenes_[scene].roots.push_back(object.id());
+}
+
+Object& Engine::createObject(std::string name, SceneHandle scene) {
+  Object& o = allocateObject(std::move(name));
+  attachRoot(o, scene ? scene : defaultScene());
+  return o;
+}
+
+Object& Engine::createObject(std::string name, Transform& parent) {
+  Object& o = allocateObject(std::move(name));
+  Object& p = parent.object();
+  o.scene_ = p.scene_;
+  o.transform_.parent_ = p.id();
+  p.transform_.children_.push_back(o.id());
+  return o;
+}
+
+Object* Engine::object(ObjectId id) const {
+  if (id.generation == 0 || id.index >= objects_.size()) return nullptr;
+  const ObjectSlot& slot = objects_[id.index];
+  return slot.generation == id.generation ? slot.object.get() : nullptr;
+}
+
+Component* Engine::component(ComponentId id) const {
+  if (id.generation == 0 || id.index >= components_.size()) return nullptr;
+  const ComponentSlot& slot = components_[id.index];
+  return slot.generation == id.generation ? slot.component.get() : nullptr;
+}
+
+Component& Engine::addComponent(Object& object, std::unique_ptr<Component> component, bool runCreateNow) {
+  assert(component && "addComponent needs a component");
+  std::uint32_t index;
+  if (!freeComponents_.empty()) {
+    index = freeComponents_.back();
+    freeComponents_.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(components_.size());
+    components_.emplace_back();
+  }
+  ComponentSlot& slot = components_[index];
+  ComponentId id;
+  id.index = index;
+  id.generation = slot.generation;
+  component->engine_ = this;
+  component->object_ = object.id();
+  component->id_ = id;
+  slot.component = std::move(component);
+  Component& c = *slot.component;
+  object.components_.push_back(id);
+  updateOrder_.push_back(id);
+  pendingStart_.push_back(id);
+  if (runCreateNow && object.activeInHierarchy()) runCreate(c);
+  return c;
+}
+
+void Engine::runCreate(Component& c) {
+  if (c.created_) return;
+  c.created_ = true;
+  guarded(c, [&] { c.onCreate(); });
+}
+
+void Engine::runPendingCreates(Object& root) {
+  if (!root.activeInHierarchy()) return;
+  // Components may add components or children while we walk: index, don't iterate.
+  for (std::size_t i = 0; i < root.components_.size(); ++i)
+    if (Component* c = component(root.components_[i])) runCreate(*c);
+  std::vector<ObjectId> children = root.transform_.children_;
+  for (ObjectId childId : children)
+    if (Object* child = object(childId)) runPendingCreates(*child);
+}
+
+void Engine::onActiveChanged(Object& o) {
+  if (o.activeInHierarchy())
+    runPendingCreates(o);
+  else
+    tasks_.dropOrphans();
+}
+
+void Engine::destroy(Object& o) {
+  if (o.destroyMarked_) return;
+  markDestroyed(o);
+  destroyQueue_.push_back(o.id());
+}
+
+void Engine::markDestroyed(Object& o) {
+  o.destroyMarked_ = true;
+  for (ComponentId id : o.components_)
+    if (Component* c = component(id)) c->destroyMarked_ = true;
+  for (ObjectId childId : o.transform_.children_)
+    if (Object* child = object(childId)) markDestroyed(*child);
+}
+
+void Engine::destroy(Component& c) {
+  if (c.destroyMarked_) return;
+  c.destroyMarked_ = true;
+  destroyComponentQueue_.push_back(c.id());
+}
+
+void Engine::keepAcrossLoads(Object& o) {
+  if (o.transform_.parent_.generation) {
+    log::warning("only root objects survive scene loads: '" + o.path() + "' is a child");
+    return;
+  }
+  if (!persistentScene_) persistentScene_ = createScene("KeptAcrossLoads");
+  if (o.scene_ == persistentScene_) return;
+  detachFromParentOrScene(o);
+  attachRoot(o, persistentScene_);
+  std::function<void(Object&)> setScene = [&](Object& x) {
+    x.scene_ = persistentScene_;
+    for (ObjectId c : x.transform_.children_)
+      if (Object* ch = object(c)) setScene(*ch);
+  };
+  setScene(o);
+  o.keepAcrossLoads_ = true;
+}
+
+void Engine::detachFromParentOrScene(Object& o) {
+  if (Object* p = object(o.transform_.parent_)) {
+    auto& siblings = p->transform_.children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), o.id()), siblings.end());
+  } else if (o.scene_ && o.scene_ < scenes_.size()) {
+    auto& roots = scenes_[o.scene_].roots;
+    roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
+  }
+  o.transform_.parent_ = {};
+}
+
+void Engine::destroyMarked() {
+  // onDestroy handlers may destroy more: loop until nothing is left.
+  while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
+    std::vector<ComponentId> comps;
+    comps.swap(destroyComponentQueue_);
+    for (ComponentId id : comps) {
+      Component* c = component(id);
+      if (!c) continue;
+      if (c->created_) guarded(*c, [&] { c->onDestroy(); });
+      if (Object* o = object(c->object_)) {
+        auto& list = o->components_;
+        list.erase(std::remove(list.begin(), list.end(), id), list.end());
+      }
+      releaseComponent(id);
+    }
+    std::vector<ObjectId> objs;
+    objs.swap(destroyQueue_);
+    for (ObjectId id : objs) {
+      Object* o = object(id);
+      if (!o) continue;
+      trace_.emit("destroy", {{"obj", o->path()}});
+      detachFromParentOrScene(*o);
+      releaseObject(*o);
+    }
+  }
+  // The update order keeps creation order; drop what died.
+  updateOrder_.erase(std::remove_if(updateOrder_.begin(), updateOrder_.end(),
+                                    [&](ComponentId id) { return component(id) == nullptr; }),
+                     updateOrder_.end());
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
+                                     [&](ComponentId id) { return component(id) == nullptr; }),
+                      pendingStart_.end());
+  tasks_.dropOrphans();
+}
+
+void Engine::releaseObject(Object& o) {
+  // Children first, then the object's own components, each after its onDestroy.
+  std::vector<ObjectId> children = o.transform_.children_;
+  for (ObjectId childId : children)
+    if (Object* child = object(childId)) releaseObject(*child);
+  std::vector<ComponentId> comps = o.components_;
+  for (ComponentId id : comps)
+    if (Component* c = component(id); c && c->created_) guarded(*c, [&] { c->onDestroy(); });
+  for (ComponentId id : comps) releaseComponent(id);
+  ObjectSlot& slot = objects_[o.id_.index];
+  std::uint32_t index = o.id_.index;
+  slot.object.reset();
+  if (++slot.generation == 0) slot.generation = 1;
+  freeObjects_.push_back(index);
+}
+
+void Engine::releaseComponent(ComponentId id) {
+  if (!component(id)) return;
+  for (auto& s : systems_) s->componentDestroyed(id);
+  ComponentSlot& slot = components_[id.index];
+  slot.component.reset();
+  if (++slot.generation == 0) slot.generation = 1;
+  freeComponents_.push_back(id.index);
+}
+
+std::size_t Engine::objectCount() const {
+  std::size_t n = 0;
+  for (const auto& s : objects_) n += s.object ? 1 : 0;
+  return n;
+}
+
+std::size_t Engine::componentCount() const {
+  std::size_t n = 0;
+  for (const auto& s : components_) n += s.component ? 1 : 0;
+  return n;
+}
+
+// ---------------------------------------------------------------- finding
+
+void Engine::forEachInScene(const Scene& s, const std::function<void(Object&)>& fn, bool includeInactive) const {
+  std::function<void(Object&)> walk = [&](Object& o) {
+    if (!includeInactive && !o.activeSelf()) return;
+    fn(o);
+    std::vector<ObjectId> children = o.transform_.children_;
+    for (ObjectId c : children)
+      if (Object* ch = object(c)) walk(*ch);
+  };
+  std::vector<ObjectId> roots = s.roots;
+  for (ObjectId r : roots)
+    if (Object* o = object(r)) walk(*o);
+}
+
+void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeInactive) const {
+  for (std::size_t i = 1; i < scenes_.size(); ++i)
+    if (scenes_[i].loaded) forEachInScene(scenes_[i], fn, includeInactive);
+}
+
+Object* Engine::findWithTag(std::string_view tag) const {
+  Object* found = nullptr;
+  forEachObject(
+      [&](Object& o) {
+        if (!found && o.compareTag(tag) && o.activeInHierarchy()) found = &o;
+      },
+      false);
+  return found;
+}
+
+std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
+  std::vector<Object*> out;
+  forEachObject(
+      [&](Object& o) {
+        if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
+      },
+      false);
+  return out;
+}
+
+Object* Engine::findByName(std::string_view name) const {
+  Object* found = nullptr;
+  forEachObject(
+      [&](Object& o) {
+        if (!found && o.name() == name) found = &o;
+      },
+      true);
+  return found;
+}
+
+// ---------------------------------------------------------------- scenes
+
+bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string* error) {
+  if (!builder_) {
+    if (error) *error = "no scene builder is set: cannot load '" + file + "'";
+    return false;
+  }
+  // Build unloaded, so no handler runs until every object and reference is in place.
+  scenes_[handle].loaded = false;
+  bool ok = builder_(*this, file, handle, error);
+  if (!ok) {
+    std::vector<ObjectId> roots = scenes_[handle].roots;
+    for (ObjectId r : roots)
+      if (Object* o = object(r)) destroy(*o);
+    destroyMarked();
+    return false;
+  }
+  scenes_[handle].loaded = true;
+  std::vector<ObjectId> roots = scenes_[handle].roots;
+  for (ObjectId r : roots)
+    if (Object* o = object(r)) runPendingCreates(*o);
+  return true;
+}
+
+bool Engine::loadSceneNow(const std::string& nameOrFile, std::string* error) {
+  const std::string* file = catalogue_.fileOf(nameOrFile);
+  std::string path = file ? *file : nameOrFile;
+  std::string name = file ? nameOrFile : path;
+  SceneHandle h = createScene(name);
+  scenes_[h].file = path;
+  trace_.emit("scene", {{"op", "load"}, {"scene", name}});
+  if (!buildScene(path, h, error)) {
+    scenes_[h].loaded = false;
+    return false;
+  }
+  trace_.emit("scene", {{"op", "loaded"}, {"scene", name}});
+  std::vector<SceneListener> listeners = loadedListeners_;
+  for (auto& l : listeners) l(scenes_[h]);
+  return true;
+}
+
+SceneOpId Engine::loadSceneAsync(const std::string& name, LoadMode mode) {
+  SceneOpId id{nextOpId_++};
+  sceneOps_.push_back({id, true, name, mode});
+  trace_.emit("scene", {{"op", "load"}, {"scene", name}});
+  return id;
+}
+
+SceneOpId Engine::unloadSceneAsync(const std::string& name) {
+  SceneOpId id{nextOpId_++};
+  sceneOps_.push_back({id, false, name, LoadMode::Additive});
+  return id;
+}
+
+bool Engine::isDone(SceneOpId op) const {
+  return std::find(finishedOps_.begin(), finishedOps_.end(), op.value) != finishedOps_.end();
+}
+
+void Engine::unloadScene(SceneHandle h) {
+  std::vector<ObjectId> roots = scenes_[h].roots;
+  for (ObjectId r : roots)
+    if (Object* o = object(r)) destroy(*o);
+  destroyMarked();
+  scenes_[h].loaded = false;
+  scenes_[h].roots.clear();
+  trace_.emit("scene", {{"op", "unload"}, {"scene", scenes_[h].name}});
+}
+
+void Engine::processSceneOps() {
+  if (sceneOps_.empty()) return;
+  std::vector<PendingSceneOp> ops;
+  ops.swap(sceneOps_);
+  for (const PendingSceneOp& op : ops) {
+    if (op.load) {
+      const std::string* file = catalogue_.fileOf(op.name);
+      if (!file) {
+        log::error("cannot load scene '" + op.name + "': it is not in the scene catalogue");
+      } else {
+        if (op.mode == LoadMode::Single)
+          for (std::size_t i = 1; i < scenes_.size(); ++i)
+            if (scenes_[i].loaded && scenes_[i].handle != persistentScene_) unloadScene(scenes_[i].handle);
+        SceneHandle h = createScene(op.name);
+        scenes_[h].file = *file;
+        std::string error;
+        if (buildScene(*file, h, &error)) {
+          trace_.emit("scene", {{"op", "loaded"}, {"scene", op.name}});
+          std::vector<SceneListener> listeners = loadedListeners_;
+          for (auto& l : listeners) l(scenes_[h]);
+        } else {
+          scenes_[h].loaded = false;
+          log::error(error);
+        }
+      }
+    } else {
+      bool found = false;
+      for (std::size_t i = 1; i < scenes_.size(); ++i)
+        if (scenes_[i].loaded && scenes_[i].name == op.name && scenes_[i].handle != persistentScene_) {
+          unloadScene(scenes_[i].handle);
+          found = true;
+          break;
+        }
+      if (!found) log::warning("cannot unload scene '" + op.name + "': it is not loaded");
+    }
+    finishedOps_.push_back(op.id.value);
+  }
+}
+
+std::size_t Engine::loadedSceneCount() const {
+  std::size_t n = 0;
+  for (std::size_t i = 1; i < scenes_.size(); ++i) n += scenes_[i].loaded ? 1 : 0;
+  return n;
+}
+
+const Scene* Engine::loadedSceneAt(std::size_t index) const {
+  for (std::size_t i = 1; i < scenes_.size(); ++i)
+    if (scenes_[i].loaded && index-- == 0) return &scenes_[i];
+  return nullptr;
+}
+
+const Scene* Engine::sceneByName(std::string_view name) const {
+  for (std::size_t i = 1; i < scenes_.size(); ++i)
+    if (scenes_[i].loaded && scenes_[i].name == name) return &scenes_[i];
+  return nullptr;
+}
+
+const Scene* Engine::scene(SceneHandle h) const { return h && h < scenes_.size() ? &scenes_[h] : nullptr; }
+
+// ---------------------------------------------------------------- copying
+
+Object& Engine::instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent) {
+  Object& copy = instantiate(original, parent);
+  copy.transform().setPosition(position);
+  copy.transform().setRotation(rotation);
+  return copy;
+}
+
+Object& Engine::instantiate(const Object& original, Transform* parent, SceneHandle sceneHandle) {
+  const ComponentRegistry& registry = ComponentRegistry::global();
+  RefRemap remap;
+  struct Pending {
+    const Component* source;
+    Component* copy;
+    const ComponentType* type;
+  };
+  std::vector<Pending> pending;
+  std::vector<std::pair<Object*, std::unique_ptr<Component>>> made;
+
+  // Objects first (the whole subtree), then components, so references can be remapped.
+  std::function<Object&(const Object&, Transform*, SceneHandle)> copyObject = [&](const Object& src, Transform* p,
+                                                                                   SceneHandle sc) -> Object& {
+    Object& dst = allocateObject(src.name_);
+    dst.tag_ = src.tag_;
+    dst.layer_ = src.layer_;
+    dst.active_ = src.active_;
+    dst.transform_.localPosition_ = src.transform_.localPosition_;
+    dst.transform_.localRotation_ = src.transform_.localRotation_;
+    dst.transform_.localScale_ = src.transform_.localScale_;
+    if (p) {
+      Object& po = p->object();
+      dst.scene_ = po.scene_;
+      dst.transform_.parent_ = po.id();
+      po.transform_.children_.push_back(dst.id());
+    } else {
+      attachRoot(dst, sc);
+    }
+    remap.objects[src.id()] = dst.id();
+    for (ObjectId childId : src.transform_.children_)
+      if (Object* child = object(childId)) copyObject(*child, &dst.transform_, sc);
+    return dst;
+  };
+
+  SceneHandle target = sceneHandle;
+  if (!parent && !target) {
+    // A copy of an object that lives in a loaded scene stays in that scene; a copy of a template
+    // goes to the first loaded scene.
+    const Scene* srcScene = scene(original.scene_);
+    target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
+  }
+  Object& root = copyObject(original, parent, target);
+
+  std::function<void(const Object&)> copyComponents = [&](const Object& src) {
+    Object* dst = object(remap.objects[src.id()]);
+    for (ComponentId cid : src.components_) {
+      const Component* c = component(cid);
+      if (!c) continue;
+      const ComponentType* type = registry.find(c->typeName());
+      if (!type) {
+        log::error("cannot copy component '" + std::string(c->typeName()) + "' of '" + src.path() +
+                   "': the type is not registered");
+        continue;
+      }
+      std::unique_ptr<Component> made1 = type->create();
+      made1->enabled_ = c->enabled_;
+      Component& added = addComponent(*dst, std::move(made1), false);
+      remap.components[cid] = added.id();
+      pending.push_back({c, &added, type});
+    }
+    for (ObjectId childId : src.transform_.children_)
+      if (Object* child = object(childId)) copyComponents(*child);
+  };
+  copyComponents(original);
+  for (const Pending& p : pending)
+    for (const FieldInfo& f : p.type->fields) f.copy(*p.copy, *p.source, remap);
+
+  runPendingCreates(root);
+  return root;
+}
+
+}  // namespace engine

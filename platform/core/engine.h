@@ -1,0 +1,254 @@
+// The engine: owner of every object and component, and the frame loop that drives them.
+//
+// One Engine runs at a time; Engine::current() is it (handles resolve through it). It owns the
+// object and component slot tables, the scenes, the clocks, input, delayed tasks, tweens and
+// the systems (physics, drawing). frame() runs one frame in the fixed order below; every
+// front-end calls it with the frame's duration.
+//
+//   1 time   2 input   3 start   4 physics   5 update   6 delayed tasks
+//   7 tweens and real-time calls   8 late update   9 draw   10 end-of-frame waits
+//   11 destruction, then scene loads and unloads
+//
+// Requests (destroy, load, unload) never take effect inside the call that makes them.
+// Handlers that create or destroy things while the engine iterates are safe: iteration runs
+// over a copy of the list, and destruction waits for step 11.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/object.h"
+#include "platform/core/refs.h"
+#include "platform/core/scenes.h"
+#include "platform/core/system.h"
+#include "platform/core/tasks.h"
+#include "platform/core/time.h"
+#include "platform/input/input.h"
+#include "platform/log/trace.h"
+#include "platform/tween/tweens.h"
+
+namespace engine {
+
+class Engine {
+ public:
+  Engine();
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  static Engine* current();
+
+  // ---- the frame ----
+  void frame(double frameSeconds);
+  // Pause or resume the application: onPause handlers (traced as `ev:"pause"`).
+  void setPaused(bool paused);
+  bool paused() const { return paused_; }
+  // Runs the quit handlers once and asks the front-end to stop after this frame.
+  void quit(std::string reason = "quit");
+  bool quitRequested() const { return quitRequested_; }
+  const std::string& quitReason() const { return quitReason_; }
+
+  // ---- objects ----
+  // A new root object in `scene` (0: the first loaded scene, or a fresh "Untitled" one).
+  Object& createObject(std::string name, SceneHandle scene = 0);
+  Object& createObject(std::string name, Transform& parent);
+  Object* object(ObjectId id) const;
+  Component* component(ComponentId id) const;
+  template <class T>
+  T& addComponent(Object& object);
+  // Adds a component made elsewhere (the content loader, the copier). Runs onCreate when the
+  // object is active in its hierarchy and runCreate is true.
+  Component& addComponent(Object& object, std::unique_ptr<Component> component, bool runCreate = true);
+
+  // Marks for destruction at step 11 (object with its subtree, or one component).
+  void destroy(Object& object);
+  void destroy(Component& component);
+  // Moves a root object into the scene that survives scene loads.
+  void keepAcrossLoads(Object& object);
+
+  // Deep copy of a subtree; references into the subtree are remapped to the copy. The copy is a
+  // root of `scene` (0: the first loaded scene) or a child of `parent`. Creation handlers of the
+  // copy run before this returns.
+  Object& instantiate(const Object& original, Transform* parent = nullptr, SceneHandle scene = 0);
+  Object& instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+  // ---- finding ----
+  // The first active object with the tag in the loaded scenes (scene order, depth first).
+  Object* findWithTag(std::string_view tag) const;
+  std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  Object* findByName(std::string_view name) const;
+  // The first enabled component of type T on an active object in the loaded scenes.
+  template <class T>
+  T* findFirst() const;
+  template <class T>
+  std::vector<T*> findAll(bool includeInactive = false) const;
+  // Calls fn for every object of the loaded scenes, depth first, in scene and sibling order.
+  void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = true) const;
+
+  // ---- scenes ----
+  SceneCatalogue& catalogue() { return catalogue_; }
+  void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  // Loads a scene now, outside the frame (the boot scene). Returns false with the builder's error.
+  [[nodiscard]] bool loadSceneNow(const std::string& nameOrFile, std::string* error);
+  SceneOpId loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
+  SceneOpId unloadSceneAsync(const std::string& name);
+  bool isDone(SceneOpId op) const;
+  using SceneListener = std::function<void(const Scene&)>;
+  void addSceneLoadedListener(SceneListener listener) { loadedListeners_.push_back(std::move(listener)); }
+  std::size_t loadedSceneCount() const;
+  const Scene* loadedSceneAt(std::size_t index) const;
+  const Scene* sceneByName(std::string_view name) const;
+  const Scene* scene(SceneHandle handle) const;
+  // A store for templates loaded from files (content loader); never loaded itself.
+  SceneHandle templateStore();
+  SceneHandle createScene(std::string name, bool templateStore = false);
+
+  // ---- services of the frame ----
+  Time& time() { return time_; }
+  const Time& time() const { return time_; }
+  Input& input() { return input_; }
+  TaskScheduler& tasks() { return tasks_; }
+  Tweens& tweens() { return tweens_; }
+  Trace& trace() { return trace_; }
+  std::mt19937& random() { return random_; }
+  void setSeed(std::uint32_t seed) { random_.seed(seed); }
+  template <class T>
+  T& addSystem(std::unique_ptr<T> system) {
+    T& ref = *system;
+    systems_.push_back(std::move(system));
+    return ref;
+  }
+  template <class T>
+  T* system() const {
+    for (auto& s : systems_)
+      if (auto* p = dynamic_cast<T*>(s.get())) return p;
+    return nullptr;
+  }
+  // Steps 3-11 count of live objects (tests, soak checks).
+  std::size_t objectCount() const;
+  std::size_t componentCount() const;
+
+ private:
+  friend class Object;
+  friend class Component;
+  friend class Transform;
+
+  struct ObjectSlot {
+    std::unique_ptr<Object> object;
+    std::uint32_t generation = 1;
+  };
+  struct ComponentSlot {
+    std::unique_ptr<Component> component;
+    std::uint32_t generation = 1;
+  };
+  struct PendingSceneOp {
+    SceneOpId id;
+    bool load;
+    std::string name;
+    LoadMode mode;
+  };
+
+  Object& allocateObject(std::string name);
+  void attachRoot(Object& object, SceneHandle scene);
+  void detachFromParentOrScene(Object& object);
+  void onActiveChanged(Object& object);
+  void runPendingCreates(Object& root);
+  void runCreate(Component& component);
+  void markDestroyed(Object& object);
+  void destroyMarked();
+  void releaseObject(Object& object);
+  void releaseComponent(ComponentId id);
+  void processSceneOps();
+  bool buildScene(const std::string& file, SceneHandle handle, std::string* error);
+  void unloadScene(SceneHandle handle);
+  SceneHandle defaultScene();
+  void startPending();
+  void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
+
+  std::vector<ObjectSlot> objects_;
+  std::vector<std::uint32_t> freeObjects_;
+  std::vector<ComponentSlot> components_;
+  std::vector<std::uint32_t> freeComponents_;
+  std::vector<ComponentId> updateOrder_;  // creation order
+  std::vector<ComponentId> pendingStart_;
+  std::vector<ObjectId> destroyQueue_;
+  std::vector<ComponentId> destroyComponentQueue_;
+  std::vector<Scene> scenes_;  // index 0 unused
+  SceneHandle persistentScene_ = 0;
+  SceneHandle templateStore_ = 0;
+  std::vector<PendingSceneOp> sceneOps_;
+  std::vector<std::uint32_t> finishedOps_;
+  std::uint32_t nextOpId_ = 1;
+  std::vector<SceneListener> loadedListeners_;
+  SceneCatalogue catalogue_;
+  SceneBuilder builder_;
+  Time time_;
+  Input input_;
+  TaskScheduler tasks_;
+  Tweens tweens_;
+  Trace trace_;
+  std::mt19937 random_{1};
+  std::vector<std::unique_ptr<EngineSystem>> systems_;
+  bool paused_ = false;
+  bool quitRequested_ = false;
+  bool quitHandled_ = false;
+  std::string quitReason_;
+  bool updateSkipNew_ = false;
+};
+
+// ---- templates ----
+
+template <class T>
+T& Engine::addComponent(Object& object) {
+  return static_cast<T&>(addComponent(object, std::make_unique<T>()));
+}
+
+template <class T>
+T& Object::add() {
+  return engine_->addComponent<T>(*this);
+}
+
+template <class T>
+T* Object::getInChildren(bool includeInactive) const {
+  if (auto* c = get<T>()) return c;
+  for (ObjectId childId : transform_.childIds()) {
+    Object* child = engine_->object(childId);
+    if (!child || (!includeInactive && !child->activeSelf())) continue;
+    if (auto* c = child->getInChildren<T>(includeInactive)) return c;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* Engine::findFirst() const {
+  T* found = nullptr;
+  forEachObject(
+      [&](Object& o) {
+        if (found || !o.activeInHierarchy()) return;
+        for (auto* c : o.getAll<T>())
+          if (c->enabled()) {
+            found = c;
+            return;
+          }
+      },
+      false);
+  return found;
+}
+
+template <class T>
+std::vector<T*> Engine::findAll(bool includeInactive) const {
+  std::vector<T*> out;
+  forEachObject(
+      [&](Object& o) {
+        if (!includeInactive && !o.activeInHierarchy()) return;
+        for (auto* c : o.getAll<T>()) out.push_back(c);
+      },
+      includeInactive);
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,154 @@
+#include "platform/core/transform.h"
+
+#include <algorithm>
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+Vec3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
+void Transform::setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+
+Transform* Transform::parent() const {
+  Object* p = owner_->engine().object(parent_);
+  return p ? &p->transform() : nullptr;
+}
+
+Mat4 Transform::localToWorld() const {
+  Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+  if (Transform* p = parent()) return p->localToWorld() * local;
+  return local;
+}
+
+Vec3 Transform::position() const {
+  if (Transform* p = parent()) return p->localToWorld().transformPoint(localPosition_);
+  return localPosition_;
+}
+
+Quat Transform::rotation() const {
+  if (Transform* p = parent()) return (p->rotation() * localRotation_).normalized();
+  return localRotation_;
+}
+
+Vec3 Transform::lossyScale() const {
+  if (Transform* p = parent()) return scale(p->lossyScale(), localScale_);
+  return localScale_;
+}
+
+void Transform::setPosition(Vec3 world) {
+  if (Transform* p = parent())
+    localPosition_ = p->worldToLocal().transformPoint(world);
+  else
+    localPosition_ = world;
+}
+
+void Transform::setRotation(Quat world) {
+  if (Transform* p = parent())
+    localRotation_ = (p->rotation().inverse() * world).normalized();
+  else
+    localRotation_ = world.normalized();
+}
+
+void Transform::translate(Vec3 delta, Space space) {
+  if (space == Space::Self)
+    setPosition(position() + rotation() * delta);
+  else
+    setPosition(position() + delta);
+}
+
+void Transform::rotate(Vec3 eulerDegrees, Space space) {
+  Quat q = Quat::euler(eulerDegrees);
+  if (space == Space::Self)
+    localRotation_ = (localRotation_ * q).normalized();
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::rotateAround(Vec3 axis, float degrees, Space space) {
+  Quat q = Quat::angleAxis(degrees, axis);
+  if (space == Space::Self)
+    localRotation_ = (localRotation_ * q).normalized();
+  else
+    setRotation(q * rotation());
+}
+
+void Transform::setParent(Transform* newParent, bool keepWorld) {
+  Engine& engine = owner_->engine();
+  if (newParent == parent()) return;
+  if (newParent && (newParent == this || newParent->isChildOf(*this))) {
+    log::error("cannot make '" + owner_->path() + "' a child of its own descendant '" + newParent->object().path() + "'");
+    return;
+  }
+  Vec3 worldPos = position();
+  Quat worldRot = rotation();
+  Vec3 worldScale = lossyScale();
+  bool wasActive = owner_->activeInHierarchy();
+  engine.detachFromParentOrScene(*owner_);
+  if (newParent) {
+    Object& p = newParent->object();
+    parent_ = p.id();
+    p.transform_.children_.push_back(owner_->id());
+    std::function<void(Object&)> setScene = [&](Object& x) {
+      x.scene_ = p.scene_;
+      for (ObjectId c : x.transform_.children_)
+        if (Object* ch = engine.object(c)) setScene(*ch);
+    };
+    setScene(*owner_);
+  } else {
+    SceneHandle s = owner_->scene_;
+    const Scene* sc = engine.scene(s);
+    if (!sc || !sc->loaded) s = engine.defaultScene();
+    engine.attachRoot(*owner_, s);
+  }
+  if (keepWorld) {
+    setPosition(worldPos);
+    setRotation(worldRot);
+    Vec3 parentScale = newParent ? newParent->lossyScale() : Vec3::one();
+    auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
+    localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                   safeDiv(worldScale.z, parentScale.z)};
+  }
+  if (owner_->activeInHierarchy() != wasActive) engine.onActiveChanged(*owner_);
+}
+
+Transform* Transform::child(std::size_t index) const {
+  if (index >= children_.size()) return nullptr;
+  Object* c = owner_->engine().object(children_[index]);
+  return c ? &c->transform() : nullptr;
+}
+
+std::size_t Transform::siblingIndex() const {
+  Engine& engine = owner_->engine();
+  const std::vector<ObjectId>* list = nullptr;
+  if (Transform* p = parent())
+    list = &p->children_;
+  else if (const Scene* s = engine.scene(owner_->scene()))
+    list = &s->roots;
+  if (!list) return 0;
+  auto it = std::find(list->begin(), list->end(), owner_->id());
+  return it == list->end() ? 0 : static_cast<std::size_t>(it - list->begin());
+}
+
+void Transform::setSiblingIndex(std::size_t index) {
+  Engine& engine = owner_->engine();
+  std::vector<ObjectId>* list = nullptr;
+  if (Transform* p = parent())
+    list = &p->children_;
+  else if (owner_->scene() && owner_->scene() < engine.scenes_.size())
+    list = &engine.scenes_[owner_->scene()].roots;
+  if (!list) return;
+  auto it = std::find(list->begin(), list->end(), owner_->id());
+  if (it == list->end()) return;
+  list->erase(it);
+  index = std::min(index, list->size());
+  list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+  for (Transform* p = parent(); p; p = p->parent())
+    if (p == &ancestor) return true;
+  return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,82 @@
+// An object's placement: local position, rotation and scale under its parent.
+//
+// Every object has exactly one transform, owned by the object. World values are computed from
+// the parent chain on request (the hierarchy is shallow in this game). Euler angles are in
+// degrees, applied z, then x, then y. Re-parenting can keep the world placement or the local one.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/math/mat4.h"
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+
+namespace engine {
+
+class Object;
+class Engine;
+
+enum class Space { Self, World };
+
+class Transform {
+ public:
+  explicit Transform(Object& owner) : owner_(&owner) {}
+
+  Object& object() const { return *owner_; }
+
+  Vec3 localPosition() const { return localPosition_; }
+  Quat localRotation() const { return localRotation_; }
+  Vec3 localScale() const { return localScale_; }
+  Vec3 localEulerAngles() const;
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalEulerAngles(Vec3 degrees);
+
+  Vec3 position() const;
+  Quat rotation() const;
+  Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+  Vec3 lossyScale() const;
+  void setPosition(Vec3 world);
+  void setRotation(Quat world);
+  void setEulerAngles(Vec3 degrees) { setRotation(Quat::euler(degrees)); }
+
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+
+  Mat4 localToWorld() const;
+  Mat4 worldToLocal() const { return localToWorld().inverse(); }
+  Vec3 transformPoint(Vec3 local) const { return localToWorld().transformPoint(local); }
+  Vec3 inverseTransformPoint(Vec3 world) const { return worldToLocal().transformPoint(world); }
+
+  // Moves by `delta`, along the object's own axes (Space::Self) or the world's.
+  void translate(Vec3 delta, Space space = Space::Self);
+  // Turns by Euler angles about the object's own axes (Space::Self) or the world's.
+  void rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  // Turns by `degrees` about `axis`, an own axis (Space::Self) or a world axis.
+  void rotateAround(Vec3 axis, float degrees, Space space = Space::Self);
+
+  Transform* parent() const;
+  // keepWorld: the object stays where it is in the world and its local values change.
+  void setParent(Transform* parent, bool keepWorld = true);
+  std::size_t childCount() const { return children_.size(); }
+  Transform* child(std::size_t index) const;
+  const std::vector<ObjectId>& childIds() const { return children_; }
+  std::size_t siblingIndex() const;
+  void setSiblingIndex(std::size_t index);
+  bool isChildOf(const Transform& ancestor) const;
+
+ private:
+  friend class Engine;
+  friend class Object;
+  Object* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_ = Vec3::one();
+  ObjectId parent_{};
+  std::vector<ObjectId> children_;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// Input for one frame: touches, the primary pointer and keys.
+//
+// A source (replay file, bot, window, browser) delivers raw events for each frame in step 2.
+// From them Input derives what game code reads: touches with phases, the primary pointer
+// ("went down this frame", "went up this frame", held, position) and keys (held, went down).
+// As on phones, the first touch also drives the primary pointer. A finger that is down and has
+// no event in a frame is stationary at its last place; ended and canceled touches last one frame.
+// Pause and quit events are handed to the engine, which runs the handlers.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/vec.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+std::string_view touchPhaseName(TouchPhase phase);
+bool parseTouchPhase(std::string_view name, TouchPhase* out);
+
+struct Touch {
+  int fingerId = 0;
+  TouchPhase phase = TouchPhase::Began;
+  Vec2 position{};
+  Vec2 deltaPosition{};
+};
+
+enum class Key { A, D, Escape, Space, Left, Right, Enter, F12, Count };
+
+std::string_view keyName(Key key);
+bool parseKey(std::string_view name, Key* out);
+
+struct InputEvent {
+  enum class Kind { Touch, Pointer, Move, Key, Pause, Quit };
+  Kind kind = Kind::Touch;
+  int fingerId = 0;                     // Touch
+  TouchPhase phase = TouchPhase::Began; // Touch
+  Vec2 position{};                      // Touch, Pointer, Move
+  bool down = false;                    // Pointer, Key, Pause (true: pause)
+  Key key = Key::A;                     // Key
+};
+
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  // Appends the events of `frame` (1 for the first frame) to `out`.
+  virtual void eventsFor(std::uint64_t frame, std::vector<InputEvent>& out) = 0;
+};
+
+class Input {
+ public:
+  void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+  InputSource* source() const { return source_.get(); }
+  // Events pushed here join the next frame's events (front-ends' callbacks, tests).
+  void inject(const InputEvent& event) { injected_.push_back(event); }
+
+  // Step 2 of the frame.
+  void beginFrame(std::uint64_t frame);
+  // Pause and quit events of this frame, for the engine.
+  const std::vector<InputEvent>& applicationEvents() const { return appEvents_; }
+
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  bool pointerHeld() const { return pointerHeld_; }
+  bool pointerWentDown() const { return pointerDown_; }
+  bool pointerWentUp() const { return pointerUp_; }
+  Vec2 pointerPosition() const { return pointerPosition_; }
+
+  bool key(Key k) const { return keys_[static_cast<int>(k)]; }
+  bool keyWentDown(Key k) const { return keysDown_[static_cast<int>(k)]; }
+
+  // The raw events of the current frame, in arrival order (bots and traces read them).
+  const std::vector<InputEvent>& frameEvents() const { return events_; }
+
+ private:
+  void applyTouch(const InputEvent& e);
+
+  std::unique_ptr<InputSource> source_;
+  std::vector<InputEvent> injected_;
+  std::vector<InputEvent> events_;
+  std::vector<InputEvent> appEvents_;
+  std::vector<Touch> touches_;
+  bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
+  bool mouseHeld_ = false;
+  Vec2 pointerPosition_{};
+  bool keys_[static_cast<int>(Key::Count)] = {};
+  bool keysDown_[static_cast<int>(Key::Count)] = {};
+};
+
+}  // namespace engine
