@@ -1,0 +1,91 @@
+// Colliders: the shapes that physics compares each frame, and the contact record it hands out.
+//
+// A collider is a component whose shape is authored in its object's space (a centre and a size)
+// and follows the object's transform, scale included. It takes part in contacts while it is
+// enabled, its object is active in the hierarchy and neither is marked for destruction.
+// `isTrigger` chooses which handler a contact raises: a pair with a trigger raises
+// onTriggerEnter, a pair of solid colliders raises onCollisionEnter; either way only when at
+// least one of the two carries a rigid body (rigidbody.h). A collider registers itself with the
+// engine's PhysicsWorld when it is created (physics_world.h).
+//
+// Scale: a box scales along each of its axes; a sphere's radius takes the largest of the three
+// scales; a capsule's height takes the scale along its axis and its radius the larger of the
+// other two.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/math/vec.h"
+#include "platform/physics/shapes.h"
+
+namespace engine {
+
+class Rigidbody;
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+  Vec3 center{};  // in the object's space
+
+  // The shape in world space at the transform of this moment.
+  virtual physics::WorldShape worldShape() const = 0;
+  physics::Aabb bounds() const { return physics::boundsOf(worldShape()); }
+
+  // The rigid body that carries this collider: an enabled one on its object or on the nearest
+  // ancestor that has one. None for a static collider.
+  Rigidbody* attachedRigidbody() const;
+  // Enabled, on an object active in the hierarchy, and not on its way out.
+  bool takesPart() const;
+
+  void onCreate() override;
+};
+
+class BoxCollider : public Collider {
+  ENGINE_COMPONENT(BoxCollider)
+ public:
+  Vec3 size = Vec3::one();  // full edge lengths, in the object's space
+
+  physics::WorldShape worldShape() const override;
+  static void declareFields(FieldList<BoxCollider>& f);
+};
+
+class SphereCollider : public Collider {
+  ENGINE_COMPONENT(SphereCollider)
+ public:
+  float radius = 0.5f;
+
+  physics::WorldShape worldShape() const override;
+  static void declareFields(FieldList<SphereCollider>& f);
+};
+
+class CapsuleCollider : public Collider {
+  ENGINE_COMPONENT(CapsuleCollider)
+ public:
+  float radius = 0.5f;
+  float height = 2.f;  // end to end, caps included; never less than the diameter
+  int direction = 1;   // the axis it lies along in the object's space: 0 x, 1 y, 2 z
+
+  physics::WorldShape worldShape() const override;
+  static void declareFields(FieldList<CapsuleCollider>& f);
+};
+
+// What onCollisionEnter hands to each side: the other party, as it was when the contact began.
+struct Collision {
+  Ref<Collider> collider;  // the other party's collider
+  ObjectRef object;        // the other party's object
+  std::string tag;         // the other party's tag
+
+  Collider* otherCollider() const { return collider.get(); }
+  Object* otherObject() const { return object.get(); }
+  const std::string& otherTag() const { return tag; }
+  bool compareTag(std::string_view t) const { return tag == t; }
+  // The other party's transform and rigid body, or none.
+  Transform* transform() const { return object.transform(); }
+  Rigidbody* rigidbody() const;
+};
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+// The physics world: finds the contacts that begin each frame and tells both sides.
+//
+// Lifecycle: installPhysics(engine) adds one PhysicsWorld to the engine (it takes any collider
+// already created); from then on colliders register themselves when created. In step 4 of
+// every frame the world
+//   1. takes the colliders that take part (Collider::takesPart) and their world bounds,
+//   2. finds overlapping bounds with a sort-and-sweep broadphase (broadphase.h),
+//   3. keeps the pairs with at least one rigid body whose exact shapes overlap (shapes.h),
+//   4. reports each pair that did not overlap in the previous step: a pair with a trigger calls
+//      onTriggerEnter(other collider) on every component of both objects, a pair of solid
+//      colliders calls onCollisionEnter(Collision) with the other party's collider, object and
+//      tag. Disabled components hear it too, as contacts are the object's news, not a step.
+// A lasting contact is reported once; a pair that separates and touches again is reported again.
+//
+// Order: pairs are reported in the order of their colliders' registration (the earlier-made
+// collider of a pair first, then by the other), and within a pair the earlier collider's
+// object hears first, its components in component order. So one run's trace is the next's.
+//
+// Contacts and handlers that change the world: a handler may destroy, deactivate or disable
+// anything. Before each pair is told, both colliders are checked again; a pair one of whose
+// colliders no longer takes part (destroyed, marked for destruction, deactivated, disabled) in
+// this step is skipped and not remembered, so it reports if it still touches when it takes part
+// again. A handler's error is logged with the handler's component and ends only that handler.
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/system.h"
+#include "platform/physics/broadphase.h"
+
+namespace engine {
+
+class Engine;
+class Collider;
+class ComponentRegistry;
+
+class PhysicsWorld : public EngineSystem {
+ public:
+  struct StepCounts {
+    std::size_t colliders = 0;       // taking part this step
+    std::size_t boundsPairs = 0;     // overlapping bounds found by the broadphase
+    std::size_t contacts = 0;        // qualifying pairs whose shapes overlap
+    std::size_t reported = 0;        // of those, the ones reported as beginning
+  };
+
+  explicit PhysicsWorld(Engine& engine);
+
+  void physicsStep(Engine& engine) override;
+  void componentDestroyed(ComponentId id) override;
+
+  // Called by Collider::onCreate; adding a collider twice is harmless.
+  void add(Collider& collider);
+
+  const StepCounts& lastStep() const { return counts_; }
+  std::size_t registeredCount() const { return serialOf_.size(); }
+
+ private:
+  struct Entry {
+    ComponentId id;
+    std::uint32_t serial;
+  };
+  struct Candidate {
+    std::uint64_t key;  // (lower serial << 32) | higher serial
+    std::uint32_t first, second;  // indices into frame_, lower serial first
+    bool trigger;
+  };
+  struct FrameCollider {
+    Collider* collider = nullptr;
+    bool hasBody = false;
+  };
+
+  void compact(Engine& engine);
+  void deliver(Engine& engine, const Candidate& c);
+
+  Engine* engine_;
+  std::vector<Entry> entries_;  // registration order
+  std::unordered_map<ComponentId, std::uint32_t> serialOf_;
+  std::uint32_t nextSerial_ = 1;
+  bool needsCompact_ = false;
+  physics::SweepAndPrune broadphase_;
+  std::vector<physics::SweepAndPrune::Proxy> proxies_;
+  std::vector<FrameCollider> frame_;       // by entry index, this step
+  std::vector<std::uint64_t> touching_;    // sorted pair keys that overlapped last step
+  std::vector<Candidate> candidates_;
+  StepCounts counts_;
+};
+
+// Adds the physics world to the engine (once; a second call returns the first world).
+PhysicsWorld& installPhysics(Engine& engine);
+
+// BoxCollider, SphereCollider, CapsuleCollider, Rigidbody.
+void registerPhysicsComponents(ComponentRegistry& registry);
+
+}  // namespace engine
