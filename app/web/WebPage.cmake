@@ -1,0 +1,84 @@
+# Turns an Emscripten executable into a browser page.
+#
+#   plumvane_web_page(<target>
+#     OUTPUT_DIR <dir>            # where index.html, <name>.js, .wasm, .data land
+#     [NAME <name>]               # file name of the program's files (default: plumvane)
+#     [TITLE <text>]              # page title and loading-screen title
+#     [PRELOAD <src>@<dst> ...])  # folders or files packed into the page's file system
+#
+# The program is linked with WebGL 2, OpenAL, GLFW, IDBFS and exceptions, with pre.js
+# (data folder, visibility, back key, audio unlock) and library_plumvane.js (the
+# functions declared in web_bridge.h). After each link, finish_page.cmake writes
+# index.html from shell.html and loader.js, with the files' sizes and a version stamp,
+# and compresses every file that gets smaller by it (.gz, and .br where brotli is there).
+#
+# Nothing here downloads: the system libraries come from the packaged Emscripten cache,
+# and no Emscripten ports are used.
+
+set(PLUMVANE_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
+
+function(plumvane_web_page TARGET)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD" ${ARGN})
+  if(NOT ARG_OUTPUT_DIR)
+    message(FATAL_ERROR "plumvane_web_page(${TARGET}): OUTPUT_DIR is required")
+  endif()
+  if(NOT ARG_NAME)
+    set(ARG_NAME plumvane)
+  endif()
+  if(NOT ARG_TITLE)
+    set(ARG_TITLE "Plumvane runner")
+  endif()
+
+  set_target_properties(${TARGET} PROPERTIES
+    OUTPUT_NAME "${ARG_NAME}"
+    SUFFIX ".js"
+    RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIR}")
+
+  target_compile_options(${TARGET} PRIVATE -fexceptions)
+  target_link_options(${TARGET} PRIVATE
+    -fexceptions
+    -sENVIRONMENT=web
+    -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sUSE_GLFW=3
+    -sALLOW_MEMORY_GROWTH=1
+    -lopenal -lidbfs.js
+    "SHELL:--js-library ${PLUMVANE_WEB_DIR}/library_plumvane.js"
+    "SHELL:--pre-js ${PLUMVANE_WEB_DIR}/pre.js")
+
+  # The page is written after the link, so a change to any of its parts relinks too.
+  set(_depends "${PLUMVANE_WEB_DIR}/library_plumvane.js" "${PLUMVANE_WEB_DIR}/pre.js"
+    "${PLUMVANE_WEB_DIR}/shell.html" "${PLUMVANE_WEB_DIR}/loader.js" "${PLUMVANE_WEB_DIR}/finish_page.cmake")
+  set(_has_data OFF)
+  foreach(_pair IN LISTS ARG_PRELOAD)
+    string(FIND "${_pair}" "@" _at REVERSE)
+    if(_at LESS 1)
+      message(FATAL_ERROR "plumvane_web_page(${TARGET}): PRELOAD entry '${_pair}' is not <source>@<destination>")
+    endif()
+    string(SUBSTRING "${_pair}" 0 ${_at} _src)
+    if(NOT EXISTS "${_src}")
+      message(FATAL_ERROR "plumvane_web_page(${TARGET}): PRELOAD source '${_src}' does not exist")
+    endif()
+    target_link_options(${TARGET} PRIVATE "SHELL:--preload-file ${_pair}")
+    set(_has_data ON)
+    if(IS_DIRECTORY "${_src}")
+      file(GLOB_RECURSE _content CONFIGURE_DEPENDS "${_src}/*")
+      list(APPEND _depends ${_content})
+    else()
+      list(APPEND _depends "${_src}")
+    endif()
+  endforeach()
+  # The content package is written by the link as well.
+  set_property(TARGET ${TARGET} APPEND PROPERTY LINK_DEPENDS ${_depends})
+
+  add_custom_command(TARGET ${TARGET} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}"
+      "-DPAGE_DIR=${ARG_OUTPUT_DIR}"
+      "-DNAME=${ARG_NAME}"
+      "-DTITLE=${ARG_TITLE}"
+      "-DHAS_DATA=${_has_data}"
+      "-DSHELL=${PLUMVANE_WEB_DIR}/shell.html"
+      "-DLOADER=${PLUMVANE_WEB_DIR}/loader.js"
+      -P "${PLUMVANE_WEB_DIR}/finish_page.cmake"
+    COMMENT "Writing the page ${ARG_OUTPUT_DIR}/index.html"
+    VERBATIM)
+endfunction()

@@ -1,0 +1,220 @@
+// The page's loader, inlined into index.html at build time.
+//
+// Order: check for WebGL 2 (a clear message and nothing downloaded if it is missing);
+// download the program's script, its wasm and its content package at once, feeding one
+// loading bar; compile the wasm; then run the script with the downloaded parts handed
+// in, so that nothing is fetched twice. The loading screen stays until the program
+// reports its first frame.
+//
+// window.plumvaneWeb is the page's state, read by pre.js, library_plumvane.js and the
+// browser tests: phase ('loading', 'starting', 'running', 'failed', 'no-webgl2'),
+// downloaded/total bytes, firstFrameMs, data-folder sync counters, audio and back-key
+// state.
+(function () {
+  'use strict';
+
+  var params = new URLSearchParams(location.search);
+  var state = window.plumvaneWeb = {
+    phase: 'loading',
+    loaded: 0,
+    total: 0,
+    firstFrameMs: null,
+    error: null,
+    traceEnabled: params.get('trace') === '1',
+    dataPersistent: null,
+    syncs: 0,
+    syncErrors: 0,
+    syncPending: false,
+    audioUnlocked: false,
+    backPresses: 0
+  };
+
+  var files = JSON.parse(document.getElementById('plumvane-files').textContent);
+  var canvas = document.getElementById('canvas');
+  var stage = document.getElementById('stage');
+  var loading = document.getElementById('loading');
+  var fill = loading.querySelector('.fill');
+  var statusLine = loading.querySelector('.status');
+  var message = document.getElementById('message');
+
+  // ---- The page behaves like an app: no scrolling, zooming, selecting or context menu.
+  var stop = function (e) { e.preventDefault(); };
+  document.addEventListener('touchmove', stop, { passive: false });
+  document.addEventListener('gesturestart', stop, { passive: false });
+  document.addEventListener('contextmenu', stop);
+  document.addEventListener('selectstart', stop);
+  document.addEventListener('dblclick', stop);
+  document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
+
+  // ---- The canvas fills a portrait screen. A landscape window (a desktop, a phone on
+  // its side) gets a centred portrait column, since the game is laid out for portrait.
+  var PORTRAIT_ASPECT = 9 / 16;
+  function fitCanvas() {
+    var w = window.innerWidth;
+    var h = window.innerHeight;
+    if (w > h * PORTRAIT_ASPECT) w = Math.round(h * PORTRAIT_ASPECT);
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    var dpr = window.devicePixelRatio || 1;
+    var pw = Math.max(1, Math.round(w * dpr));
+    var ph = Math.max(1, Math.round(h * dpr));
+    if (canvas.width !== pw) canvas.width = pw;
+    if (canvas.height !== ph) canvas.height = ph;
+  }
+  fitCanvas();
+  window.addEventListener('resize', fitCanvas);
+  window.addEventListener('orientationchange', fitCanvas);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', fitCanvas);
+  // A change of zoom or screen changes the pixel ratio without a resize.
+  (function watchPixelRatio() {
+    if (!window.matchMedia) return;
+    var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+    var onChange = function () {
+      query.removeEventListener('change', onChange);
+      fitCanvas();
+      watchPixelRatio();
+    };
+    query.addEventListener('change', onChange);
+  })();
+
+  function showMessage(title, text) {
+    loading.hidden = true;
+    stage.hidden = true;
+    message.querySelector('.title').textContent = title;
+    message.querySelector('.text').textContent = text;
+    message.hidden = false;
+  }
+
+  function fail(what) {
+    if (state.phase === 'failed') return;
+    state.phase = 'failed';
+    state.error = what;
+    console.error('The game could not start: ' + what);
+    showMessage('The game could not start', what + ' Reload the page to try again.');
+  }
+
+  function setProgress() {
+    var fraction = state.total > 0 ? Math.min(1, state.loaded / state.total) : 0;
+    fill.style.transform = 'scaleX(' + fraction.toFixed(4) + ')';
+    loading.setAttribute('aria-valuenow', String(Math.round(fraction * 100)));
+  }
+
+  // ---- WebGL 2 first: without it there is no point in downloading anything.
+  function hasWebGL2() {
+    try {
+      var probe = document.createElement('canvas');
+      var gl = probe.getContext('webgl2');
+      if (!gl) return false;
+      var lose = gl.getExtension('WEBGL_lose_context');
+      if (lose) lose.loseContext();
+      return true;
+    } catch (e) {
+      return false;
+    }
+  }
+  if (typeof WebAssembly !== 'object' || !hasWebGL2()) {
+    state.phase = 'no-webgl2';
+    console.warn('WebGL 2 is not available in this browser.');
+    showMessage('WebGL 2 is needed',
+                'This game draws with WebGL 2, which this browser does not offer or has turned off. ' +
+                'Open the page in a current version of Chrome, Firefox or Safari, ' +
+                'and check that hardware acceleration is on.');
+    return;
+  }
+
+  function url(name) { return name + '?v=' + encodeURIComponent(files.v); }
+
+  // Downloads one file, counting its bytes into the loading bar. The sizes in `files`
+  // are those of the uncompressed files, which is what a stream yields, so a short or
+  // long download is caught here instead of failing somewhere in the program.
+  function download(file) {
+    return fetch(url(file.name), { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('Downloading ' + file.name + ' failed (HTTP ' + response.status + ').');
+      var out = new Uint8Array(file.bytes);
+      var at = 0;
+      var reader = response.body.getReader();
+      var pump = function () {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) {
+            if (at !== file.bytes) throw new Error('Downloading ' + file.name + ' stopped after ' + at + ' of ' + file.bytes + ' bytes.');
+            return out.buffer;
+          }
+          if (at + chunk.value.length > file.bytes) throw new Error(file.name + ' is larger than this page expects: the page and its files are from different builds.');
+          out.set(chunk.value, at);
+          at += chunk.value.length;
+          state.loaded += chunk.value.length;
+          setProgress();
+          return pump();
+        });
+      };
+      return pump();
+    }, function (e) {
+      throw new Error('Downloading ' + file.name + ' failed (' + (e && e.message || e) + ').');
+    });
+  }
+
+  var parts = [files.script, files.wasm].concat(files.data ? [files.data] : []);
+  parts.forEach(function (f) { state.total += f.bytes; });
+  setProgress();
+
+  window.addEventListener('error', function (e) {
+    if (state.phase === 'loading' || state.phase === 'starting') fail(String(e.message || e.error || 'a script error'));
+  });
+  window.addEventListener('unhandledrejection', function (e) {
+    if (state.phase === 'loading' || state.phase === 'starting') fail(String(e.reason && e.reason.message || e.reason));
+  });
+
+  var scriptPromise = download(files.script);
+  var wasmPromise = download(files.wasm).then(function (bytes) { return WebAssembly.compile(bytes); });
+  var dataPromise = files.data ? download(files.data) : Promise.resolve(null);
+
+  Promise.all([scriptPromise, wasmPromise, dataPromise]).then(function (got) {
+    var scriptBytes = got[0], wasmModule = got[1], dataBytes = got[2];
+    statusLine.textContent = 'Starting\u2026';
+    state.phase = 'starting';
+
+    window.Module = {
+      canvas: canvas,
+      locateFile: function (path) { return url(path); },
+      instantiateWasm: function (imports, receiveInstance) {
+        WebAssembly.instantiate(wasmModule, imports).then(function (instance) {
+          receiveInstance(instance, wasmModule);
+        }, function (e) {
+          fail('The program could not be started (' + (e && e.message || e) + ').');
+        });
+        return {};
+      },
+      // The content package is already here; the module would otherwise fetch it again.
+      getPreloadedPackage: function (name, size) {
+        if (dataBytes && dataBytes.byteLength !== size) {
+          fail(files.data.name + ' does not match the program: the page and its files are from different builds.');
+          return null;
+        }
+        return dataBytes;
+      },
+      print: function (line) { console.log(line); },
+      printErr: function (line) { console.warn(line); },
+      setStatus: function () {},
+      onAbort: function (what) { fail('The program stopped (' + what + ').'); },
+      plumvaneTrace: state.traceEnabled ? function (line) { console.log(line); } : null,
+      plumvaneFirstFrame: function () {
+        if (state.firstFrameMs !== null) return;
+        state.firstFrameMs = performance.now();
+        state.phase = 'running';
+        loading.hidden = true;
+      }
+    };
+
+    var script = document.createElement('script');
+    var blobUrl = URL.createObjectURL(new Blob([scriptBytes], { type: 'text/javascript' }));
+    script.src = blobUrl;
+    script.onload = function () { URL.revokeObjectURL(blobUrl); };
+    script.onerror = function () { fail('The program script could not be run.'); };
+    document.body.appendChild(script);
+  }).catch(function (e) {
+    fail(String(e && e.message || e));
+  });
+
+  // Ask the browser to keep the data folder (the save file) when it clears storage.
+  if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+})();

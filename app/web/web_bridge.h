@@ -1,0 +1,53 @@
+#pragma once
+// What the browser page offers the program, and what the page calls back.
+//
+// Program -> page: the functions below are implemented in library_plumvane.js and
+// pre.js; every page built with plumvane_web_page() links them. They never fail; a
+// feature the browser lacks reads as "no" (0).
+//
+// Page -> program: the page calls the two plumvane_web_on_* functions when the program
+// defines them (with EMSCRIPTEN_KEEPALIVE, so that they are exported). It calls them
+// only after main() has run, from the browser's event handlers, never inside a frame.
+//
+// The data folder is /data (kPlumvaneWebDataDir). It is loaded from IndexedDB before
+// main() runs; after every write to it the program calls plumvane_web_sync_data().
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// 1 when the page was opened with ?trace=1.
+int plumvane_web_trace_enabled(void);
+// Hands one trace line (JSON, no newline) to the page; with ?trace=1 it goes to the
+// browser console as a console.log line of its own.
+void plumvane_web_trace(const char* line);
+
+// Writes the data folder back to IndexedDB soon (the writes of one frame together).
+void plumvane_web_sync_data(void);
+// 1 when the data folder was loaded from IndexedDB, so writes to it are kept. 0 when the
+// browser has no usable IndexedDB: the folder then lives in memory for this visit only.
+int plumvane_web_data_persistent(void);
+
+// Vibrates once for the given time; 1 if the browser took it. Browsers have no strength.
+int plumvane_web_vibrate(int milliseconds);
+// The browser's idea of network reachability (navigator.onLine).
+int plumvane_web_is_online(void);
+// 0 while the page is hidden (another tab, the phone's home screen, a locked screen).
+int plumvane_web_page_visible(void);
+// 1 once the user has touched the page, after which audio may play.
+int plumvane_web_audio_unlocked(void);
+// Call once, right after the first frame has been drawn: the page removes its loading
+// screen and records the time.
+void plumvane_web_first_frame_drawn(void);
+
+// Defined by the program, called by the page.
+// visible: 0 when the page was hidden (pause), 1 when it is shown again (resume).
+void plumvane_web_on_visibility(int visible);
+// The back key: Escape on a keyboard, the phone's back button. One call per press.
+void plumvane_web_on_back(void);
+
+#ifdef __cplusplus
+}
+
+inline constexpr const char* kPlumvaneWebDataDir = "/data";
+#endif

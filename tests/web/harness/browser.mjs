@@ -1,0 +1,45 @@
+// Headless Chromium for the browser tests: Debian's chromium (the one on PATH) through
+// playwright-core, drawing WebGL 2 with SwiftShader, so no GPU and no display are needed.
+import { execFileSync } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+
+export function chromiumPath() {
+  if (process.env.PLUMVANE_CHROMIUM) return process.env.PLUMVANE_CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim() || null;
+  } catch {
+    return null;
+  }
+}
+
+export const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+
+export async function launchBrowser() {
+  const executablePath = chromiumPath();
+  if (!executablePath || !existsSync(executablePath)) throw new Error('chromium is not installed (scripts/setup-deps.sh --web)');
+  return chromium.launch({
+    executablePath,
+    headless: true,
+    // The sandbox cannot start as root; anywhere else it stays on.
+    chromiumSandbox: !isRoot,
+    args: [
+      '--use-gl=swiftshader',
+      '--use-angle=swiftshader',
+      '--enable-unsafe-swiftshader',
+      '--ignore-gpu-blocklist',
+      // As on phones: audio waits for a gesture.
+      '--autoplay-policy=user-gesture-required',
+      '--no-first-run',
+      '--no-default-browser-check',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  });
+}
+
+// A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, touch screen.
+export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
+// A desktop window, wider than tall, with a mouse.
+export const DESKTOP = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };

@@ -1,0 +1,158 @@
+// The page as a phone shows it: it loads with a loading bar, draws, fills the screen at
+// the phone's pixel density, and behaves like an app (no scroll, zoom, selection or
+// context menu). These hold for any page built with plumvane_web_page().
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+
+import { DESKTOP, PHONE } from '../harness/browser.mjs';
+import { openPage } from '../harness/page.mjs';
+import { decodePng, near } from '../harness/png.mjs';
+import { pageUnderTest } from '../harness/server.mjs';
+import { browserSuite } from '../harness/suite.mjs';
+import { Fingers } from '../harness/touch.mjs';
+
+const suite = browserSuite(pageUnderTest());
+const PAGE_BACKGROUND = [0x12, 0x0e, 0x20];
+
+describe('the page on a phone', () => {
+  test('shows download progress until the first frame, then takes the loading screen away', async () => {
+    const context = await suite.browser.newContext(PHONE);
+    const page = await context.newPage();
+    // Hold the wasm back: everything else arrives, so the bar stands part way.
+    let release;
+    const held = new Promise((r) => { release = r; });
+    await page.route(/\.wasm(\?|$)/, async (route) => { await held; await route.continue(); });
+    await page.goto(suite.url + '?trace=1');
+    await page.waitForFunction(() => {
+      const s = window.plumvaneWeb;
+      return s && s.loaded > 0 && s.loaded < s.total;
+    });
+    await page.waitForTimeout(200);
+    const during = await page.evaluate(() => ({
+      loadingShown: !document.getElementById('loading').hidden,
+      valueNow: Number(document.getElementById('loading').getAttribute('aria-valuenow')),
+      fill: getComputedStyle(document.querySelector('#loading .fill')).transform,
+      phase: window.plumvaneWeb.phase,
+      loaded: window.plumvaneWeb.loaded,
+      total: window.plumvaneWeb.total,
+    }));
+    assert.equal(during.phase, 'loading');
+    assert.ok(during.loadingShown, 'the loading screen is shown while the wasm downloads');
+    assert.ok(during.valueNow > 0 && during.valueNow < 100, `progress ${during.valueNow}% should be part way`);
+    assert.notEqual(during.fill, 'none', 'the bar is drawn scaled to the progress');
+    release();
+    await page.waitForFunction(() => window.plumvaneWeb.phase === 'running', null, { timeout: 15000 });
+    const after = await page.evaluate(() => ({
+      loadingShown: !document.getElementById('loading').hidden,
+      valueNow: Number(document.getElementById('loading').getAttribute('aria-valuenow')),
+      firstFrameMs: window.plumvaneWeb.firstFrameMs,
+    }));
+    assert.equal(after.loadingShown, false);
+    assert.equal(after.valueNow, 100);
+    assert.ok(after.firstFrameMs > 0);
+    await context.close();
+  });
+
+  test('draws on a canvas that fills the screen in device pixels, and logs no errors', async (t) => {
+    const pt = await openPage(suite.browser, suite.url + '?trace=1', { device: PHONE });
+    await pt.waitForFirstFrame();
+    const layout = await pt.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, bufferW: c.width, bufferH: c.height,
+               dpr: window.devicePixelRatio, innerW: innerWidth, innerH: innerHeight };
+    });
+    assert.equal(layout.dpr, 3);
+    assert.deepEqual([layout.left, layout.top, layout.width, layout.height], [0, 0, layout.innerW, layout.innerH]);
+    assert.deepEqual([layout.bufferW, layout.bufferH], [layout.innerW * 3, layout.innerH * 3]);
+
+    // Give the program a touch too: a touched page must stay free of errors as well.
+    const fingers = await Fingers.on(pt);
+    await fingers.tap(1, 200, 400);
+    await pt.page.waitForTimeout(300);
+
+    const shot = decodePng(await pt.page.screenshot());
+    const colours = new Set();
+    let notBackground = 0, samples = 0;
+    for (let y = 5; y < shot.height; y += Math.floor(shot.height / 40)) {
+      for (let x = 5; x < shot.width; x += Math.floor(shot.width / 20)) {
+        const p = shot.pixel(x, y);
+        ++samples;
+        if (!near(p, PAGE_BACKGROUND, 6)) ++notBackground;
+        colours.add(p.map((v) => v >> 4).join(','));
+      }
+    }
+    t.diagnostic(`${notBackground} of ${samples} samples drawn, ${colours.size} distinct colours`);
+    assert.ok(notBackground > samples / 2, 'most of the screen is drawn by the program, not the page background');
+    assert.ok(colours.size >= 2, 'the frame is more than one flat colour');
+    assert.deepEqual(pt.errors, []);
+    await pt.close();
+  });
+
+  test('does not scroll, zoom, select text or open a context menu', async () => {
+    const pt = await openPage(suite.browser, suite.url, { device: PHONE });
+    await pt.waitForFirstFrame();
+    const r = await pt.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      window.scrollTo(0, 500);
+      const fire = (target, event) => !target.dispatchEvent(event);  // true: default prevented
+      const touch = new Touch({ identifier: 9, target: c, clientX: 10, clientY: 10 });
+      return {
+        scrollY: window.scrollY,
+        scrollable: document.scrollingElement.scrollHeight > innerHeight || document.scrollingElement.scrollWidth > innerWidth,
+        viewport: document.querySelector('meta[name=viewport]').content,
+        userSelect: getComputedStyle(document.body).userSelect,
+        touchAction: getComputedStyle(c).touchAction,
+        contextMenuPrevented: fire(c, new MouseEvent('contextmenu', { bubbles: true, cancelable: true })),
+        touchMovePrevented: fire(c, new TouchEvent('touchmove', { bubbles: true, cancelable: true, touches: [touch], changedTouches: [touch] })),
+        selectStartPrevented: fire(document.body, new Event('selectstart', { bubbles: true, cancelable: true })),
+        pinchWheelPrevented: fire(c, new WheelEvent('wheel', { bubbles: true, cancelable: true, ctrlKey: true, deltaY: 10 })),
+      };
+    });
+    assert.equal(r.scrollY, 0);
+    assert.equal(r.scrollable, false);
+    assert.match(r.viewport, /user-scalable=no/);
+    assert.match(r.viewport, /maximum-scale=1/);
+    assert.equal(r.userSelect, 'none');
+    assert.equal(r.touchAction, 'none');
+    assert.equal(r.contextMenuPrevented, true);
+    assert.equal(r.touchMovePrevented, true);
+    assert.equal(r.selectStartPrevented, true);
+    assert.equal(r.pinchWheelPrevented, true);
+    await pt.close();
+  });
+
+  test('writes no trace lines to the console without ?trace=1', async () => {
+    const pt = await openPage(suite.browser, suite.url, { device: PHONE });
+    await pt.waitForFirstFrame();
+    await pt.page.waitForTimeout(200);
+    assert.deepEqual(pt.trace, []);
+    assert.deepEqual(pt.errors, []);
+    await pt.close();
+  });
+});
+
+describe('the page in a desktop window', () => {
+  test('keeps a portrait canvas, centred, and follows the window when it is resized', async () => {
+    const pt = await openPage(suite.browser, suite.url, { device: DESKTOP });
+    await pt.waitForFirstFrame();
+    const measure = () => pt.page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const r = c.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height, bufferW: c.width, bufferH: c.height };
+    });
+    const wide = await measure();
+    assert.equal(wide.height, 720);
+    assert.equal(wide.width, Math.round(720 * 9 / 16));
+    assert.equal(wide.left, (1280 - wide.width) / 2);
+    assert.deepEqual([wide.bufferW, wide.bufferH], [wide.width, wide.height]);
+
+    // Narrower than 9:16: the canvas takes the whole window.
+    await pt.page.setViewportSize({ width: 360, height: 700 });
+    await pt.page.waitForFunction(() => document.getElementById('canvas').width === 360);
+    const tall = await measure();
+    assert.deepEqual([tall.left, tall.top, tall.width, tall.height, tall.bufferW, tall.bufferH], [0, 0, 360, 700, 360, 700]);
+    assert.deepEqual(pt.errors, []);
+    await pt.close();
+  });
+});
