@@ -52,7 +52,7 @@ class FollowRig : public Component {
 
  private:
   ObjectId followed_{};             // the target the last step followed, to snap on a change
-  std::uint64_t steppedFrame_ = 0;  // engine frame of the last step
+  std::uint64_t steppedFrame_ = ~std::uint64_t(0);  // engine frame of the last step
 };
 
 }  // namespace engine

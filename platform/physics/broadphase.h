@@ -26,10 +26,11 @@ class SweepAndPrune {
     bool active = true;     // inactive proxies keep their place but pair with nothing
   };
 
-  // Replaces the proxy set for this frame. Proxies whose key was there last frame keep their
-  // sorted place; the order of `proxies` itself does not matter.
+  // Replaces the proxy set for this frame. `proxies` must be in ascending key order (keys are
+  // unique). Proxies whose key was there last frame keep their sorted place.
   void update(const std::vector<Proxy>& proxies);
-  // Calls fn(keyA, keyB) once for each overlapping pair of active proxies, in no set order.
+  // Calls fn(i, j) once for each overlapping pair of active proxies, with i and j their indices
+  // in the vector given to the last update; in no set order.
   void forEachOverlap(const std::function<void(std::uint32_t, std::uint32_t)>& fn) const;
 
   int axis() const { return axis_; }
@@ -39,7 +40,11 @@ class SweepAndPrune {
   void chooseAxis();
   void sortAlongAxis();
 
-  std::vector<Proxy> sorted_;
+  struct Sorted {
+    Proxy proxy;
+    std::uint32_t input = 0;  // index in the last update's vector
+  };
+  std::vector<Sorted> sorted_;
   int axis_ = 2;
 };
 

@@ -30,12 +30,14 @@
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 #include "platform/physics/broadphase.h"
+#include "platform/physics/shapes.h"
 
 namespace engine {
 
 class Engine;
 class Collider;
 class ComponentRegistry;
+class Rigidbody;
 
 class PhysicsWorld : public EngineSystem {
  public:
@@ -62,29 +64,35 @@ class PhysicsWorld : public EngineSystem {
     ComponentId id;
     std::uint32_t serial;
   };
-  struct Candidate {
-    std::uint64_t key;  // (lower serial << 32) | higher serial
-    std::uint32_t first, second;  // indices into frame_, lower serial first
-    bool trigger;
+  // A collider that takes part in this step.
+  struct Part {
+    ComponentId id;
+    std::uint32_t serial = 0;
+    const Rigidbody* body = nullptr;
+    bool trigger = false;
+    physics::WorldShape shape;
   };
-  struct FrameCollider {
-    Collider* collider = nullptr;
-    bool hasBody = false;
+  struct Candidate {
+    std::uint64_t key = 0;          // (lower serial << 32) | higher serial
+    std::uint32_t first = 0;        // index in parts_ of the lower serial
+    std::uint32_t second = 0;
+    bool trigger = false;
   };
 
-  void compact(Engine& engine);
-  void deliver(Engine& engine, const Candidate& c);
+  void compact();
+  bool stillTakesPart(ComponentId id) const;
+  void tell(ComponentId receiverCollider, Collider& other, bool trigger);
 
   Engine* engine_;
-  std::vector<Entry> entries_;  // registration order
+  std::vector<Entry> entries_;  // registration order, so ascending serials
   std::unordered_map<ComponentId, std::uint32_t> serialOf_;
   std::uint32_t nextSerial_ = 1;
   bool needsCompact_ = false;
   physics::SweepAndPrune broadphase_;
-  std::vector<physics::SweepAndPrune::Proxy> proxies_;
-  std::vector<FrameCollider> frame_;       // by entry index, this step
-  std::vector<std::uint64_t> touching_;    // sorted pair keys that overlapped last step
+  std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
+  std::vector<Part> parts_;
   std::vector<Candidate> candidates_;
+  std::vector<std::uint64_t> touching_;  // sorted keys of the pairs in contact after last step
   StepCounts counts_;
 };
 

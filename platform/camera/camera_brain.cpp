@@ -1,0 +1,86 @@
+#include "platform/camera/camera_brain.h"
+
+#include <algorithm>
+
+#include "platform/camera/follow_rig.h"
+#include "platform/core/engine.h"
+
+namespace engine {
+
+void CameraBrain::declareFields(FieldList<CameraBrain>& f) {
+  f.add("defaultBlend", &CameraBrain::defaultBlend);
+  f.add("blendCurve", &CameraBrain::blendCurve);
+}
+
+float CameraBrain::evaluate(BlendCurve curve, float t) {
+  t = std::clamp(t, 0.f, 1.f);
+  switch (curve) {
+    case BlendCurve::Cut: return 1.f;
+    case BlendCurve::Linear: return t;
+    case BlendCurve::EaseInOut: break;
+  }
+  return t * t * (3.f - 2.f * t);
+}
+
+float CameraBrain::blendProgress() const {
+  if (!blending_ || blendDuration_ <= 0.f) return 1.f;
+  return std::clamp(blendElapsed_ / blendDuration_, 0.f, 1.f);
+}
+
+void CameraBrain::onLateUpdate() {
+  const float dt = engine().time().deltaTime;
+
+  // Step every live candidate first, so the pose read below is this frame's.
+  ++activationCounter_;
+  std::unordered_map<ComponentId, std::uint64_t> seen;
+  FollowRig* best = nullptr;
+  std::uint64_t bestSince = 0;
+  for (FollowRig* rig : engine().findAll<FollowRig>()) {
+    if (!rig->enabled() || rig->isMarkedForDestruction()) continue;
+    auto known = activeSince_.find(rig->id());
+    const std::uint64_t since = known != activeSince_.end() ? known->second : activationCounter_;
+    seen.emplace(rig->id(), since);
+    rig->step(dt);
+    if (!best || rig->priority > best->priority || (rig->priority == best->priority && since > bestSince)) {
+      best = rig;
+      bestSince = since;
+    }
+  }
+  activeSince_.swap(seen);
+
+  if (!best) {
+    live_ = Ref<FollowRig>();
+    blending_ = false;
+    return;
+  }
+
+  Transform& self = transform();
+  if (best != live_.get()) {
+    const bool cut = !everLive_ || blendCurve == BlendCurve::Cut || defaultBlend <= 0.f;
+    blending_ = !cut;
+    if (blending_) {
+      blendElapsed_ = 0.f;
+      blendDuration_ = defaultBlend;
+      fromPosition_ = self.position();
+      fromRotation_ = self.rotation();
+    }
+    live_ = Ref<FollowRig>(best);
+    everLive_ = true;
+  } else if (blending_) {
+    blendElapsed_ += dt;
+    if (blendElapsed_ >= blendDuration_) blending_ = false;
+  }
+
+  const Vec3 targetPosition = best->posePosition();
+  const Quat targetRotation = best->poseRotation();
+  if (blending_) {
+    const float t = evaluate(blendCurve, blendElapsed_ / blendDuration_);
+    self.setPosition(lerp(fromPosition_, targetPosition, t));
+    self.setRotation(slerp(fromRotation_, targetRotation, t));
+  } else {
+    self.setPosition(targetPosition);
+    self.setRotation(targetRotation);
+  }
+}
+
+}  // namespace engine
