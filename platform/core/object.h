@@ -42,6 +42,9 @@ class Object {
   // Traced as `ev:"active"` when the flag changes. Deactivation stops the delayed tasks of the
   // subtree's components; a first activation runs pending creation handlers.
   void setActive(bool active);
+  // Sets the flag of an object that is not live yet (a builder filling an unloaded scene or the
+  // template store): no trace line, no handlers.
+  void initActive(bool active) { active_ = active; }
 
   SceneHandle scene() const { return scene_; }
   bool isMarkedForDestruction() const { return destroyMarked_; }

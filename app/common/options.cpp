@@ -1,0 +1,132 @@
+#include "app/common/options.h"
+
+#include <cstdlib>
+
+namespace app {
+
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t* out) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 18) return false;
+  *out = std::strtoull(text.c_str(), nullptr, 10);
+  return true;
+}
+
+bool parsePositiveDouble(const std::string& text, double* out) {
+  char* end = nullptr;
+  double v = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(v > 0.0) || v > 1000.0) return false;
+  *out = v;
+  return true;
+}
+
+bool parseScreen(const std::string& text, int* w, int* h) {
+  auto x = text.find('x');
+  if (x == std::string::npos) return false;
+  std::uint64_t a, b;
+  if (!parseUnsigned(text.substr(0, x), &a) || !parseUnsigned(text.substr(x + 1), &b)) return false;
+  if (a < 16 || b < 16 || a > 16384 || b > 16384) return false;
+  *w = static_cast<int>(a);
+  *h = static_cast<int>(b);
+  return true;
+}
+
+}  // namespace
+
+std::string helpText() {
+  return "usage: plumvane [options]\n"
+         "\n"
+         "Runs the game: in a window where there is a display, otherwise headless.\n"
+         "\n"
+         "  --headless            run without a window (fixed frame duration, deterministic)\n"
+         "  --window              open a window even if no display is detected\n"
+         "  --scene NAME|FILE     boot this scene instead of \"GameManager\"\n"
+         "  --frames N            stop after N frames (default: until the game quits, at most 18000)\n"
+         "  --fps F               headless frame rate (default 60)\n"
+         "  --screen WxH          screen size in pixels (default 1080x1920; window default 540x960)\n"
+         "  --input FILE          replay input from a file of JSON lines\n"
+         "  --trace FILE          write the trace as JSON lines to FILE ('-' for stdout)\n"
+         "  --data-dir DIR        the application's data folder (default: a per-user folder)\n"
+         "  --seed N              seed of the engine's random numbers (default 1)\n"
+         "  --autoplay            let the bot play, by touch, as a person would\n"
+         "  --until-outcome       stop 2 s of game time after the level is won or lost\n"
+         "  --levels N            stop after N finished games\n"
+         "  --services FILE       settings of the local services and device facts (JSON)\n"
+         "  --remote-config FILE  values served by the local remote configuration (JSON)\n"
+         "  --screenshot FILE     write a PNG of the last frame (window only)\n"
+         "  --content DIR         the content folder (default: the built-in one)\n"
+         "  --help                show this help\n";
+}
+
+bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::string* error) {
+  RunOptions o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string* v) {
+      if (i + 1 >= args.size() || args[i + 1].empty()) {
+        *error = "option " + a + " needs a value";
+        return false;
+      }
+      *v = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--headless") {
+      o.frontEnd = FrontEnd::Headless;
+    } else if (a == "--window") {
+      o.frontEnd = FrontEnd::Window;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--until-outcome") {
+      o.untilOutcome = true;
+    } else if (a == "--scene") {
+      if (!value(&o.scene)) return false;
+    } else if (a == "--frames") {
+      std::uint64_t n;
+      if (!value(&v)) return false;
+      if (!parseUnsigned(v, &n) || n == 0) return (*error = "--frames needs a whole number above 0, not '" + v + "'", false);
+      o.frames = n;
+    } else if (a == "--fps") {
+      if (!value(&v)) return false;
+      if (!parsePositiveDouble(v, &o.fps)) return (*error = "--fps needs a number above 0 and at most 1000, not '" + v + "'", false);
+    } else if (a == "--screen") {
+      if (!value(&v)) return false;
+      if (!parseScreen(v, &o.screenWidth, &o.screenHeight)) return (*error = "--screen needs WIDTHxHEIGHT (16 to 16384), not '" + v + "'", false);
+      o.screenGiven = true;
+    } else if (a == "--input") {
+      if (!value(&o.inputFile)) return false;
+    } else if (a == "--trace") {
+      if (!value(&o.traceFile)) return false;
+    } else if (a == "--data-dir") {
+      if (!value(&o.dataDir)) return false;
+    } else if (a == "--seed") {
+      std::uint64_t n;
+      if (!value(&v)) return false;
+      if (!parseUnsigned(v, &n) || n > 0xffffffffull) return (*error = "--seed needs a whole number from 0 to 4294967295, not '" + v + "'", false);
+      o.seed = static_cast<std::uint32_t>(n);
+    } else if (a == "--levels") {
+      std::uint64_t n;
+      if (!value(&v)) return false;
+      if (!parseUnsigned(v, &n) || n == 0 || n > 100000) return (*error = "--levels needs a whole number above 0, not '" + v + "'", false);
+      o.levels = static_cast<int>(n);
+    } else if (a == "--services") {
+      if (!value(&o.servicesFile)) return false;
+    } else if (a == "--remote-config") {
+      if (!value(&o.remoteConfigFile)) return false;
+    } else if (a == "--screenshot") {
+      if (!value(&o.screenshotFile)) return false;
+    } else if (a == "--content") {
+      if (!value(&o.contentDir)) return false;
+    } else {
+      *error = "unknown option '" + a + "' (see --help)";
+      return false;
+    }
+  }
+  if (o.autoplay && !o.inputFile.empty()) return (*error = "--autoplay and --input cannot be used together", false);
+  *out = std::move(o);
+  return true;
+}
+
+}  // namespace app

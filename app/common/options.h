@@ -1,0 +1,43 @@
+// The command line of `plumvane`, the one program of every front-end.
+//
+// parseOptions turns argv into RunOptions or a one-line error (the caller prints it and exits
+// with status 2). The help text lists every option.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum class FrontEnd { Auto, Headless, Window };
+
+struct RunOptions {
+  FrontEnd frontEnd = FrontEnd::Auto;
+  std::string scene;                 // empty: the boot scene "GameManager"
+  std::optional<std::uint64_t> frames;
+  double fps = 60.0;
+  int screenWidth = 1080, screenHeight = 1920;
+  bool screenGiven = false;
+  std::string inputFile;
+  std::string traceFile;
+  std::string dataDir;
+  std::uint32_t seed = 1;
+  bool autoplay = false;
+  bool untilOutcome = false;
+  std::optional<int> levels;
+  std::string servicesFile;
+  std::string remoteConfigFile;
+  std::string screenshotFile;
+  std::string contentDir;
+  bool help = false;
+};
+
+// Frames a run may last at most when neither --frames nor the game ends it.
+constexpr std::uint64_t kMaxFrames = 18000;
+
+[[nodiscard]] bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::string* error);
+std::string helpText();
+
+}  // namespace app

@@ -1,0 +1,46 @@
+// One run of the game, shared by every front-end.
+//
+// A session makes the engine, points it at the content, registers the component types of all
+// layers, opens the trace, picks the input source (replay file, bot, or the front-end's own),
+// boots the first scene, and then runs frames until the run is over: the game quit, the frame
+// budget ran out, the outcome was decided (--until-outcome) or enough games were finished
+// (--levels). It writes the trace's closing `end` line.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/common/options.h"
+#include "platform/core/engine.h"
+
+namespace app {
+
+class GameSession {
+ public:
+  GameSession() = default;
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  // Returns false with a one-line message for bad options, files or content.
+  [[nodiscard]] bool start(const RunOptions& options, std::string* error);
+  // Runs one frame of `seconds` and updates whether the run is over.
+  void frame(double seconds);
+  bool over() const { return !endReason_.empty(); }
+  // Writes the `end` line and closes the trace (once).
+  void finish();
+
+  engine::Engine& engine() { return *engine_; }
+  const RunOptions& options() const { return options_; }
+
+ private:
+  void checkOver();
+
+  RunOptions options_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::string endReason_;
+  bool finished_ = false;
+  double outcomeTime_ = -1.0;
+};
+
+}  // namespace app

@@ -1,0 +1,31 @@
+// What a session plugs into the engine: content roots, the component types of every layer,
+// the frame systems, the services, the bot, and the game's outcome for the run's end.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/options.h"
+#include "platform/core/engine.h"
+
+namespace app {
+
+struct GameOutcome {
+  bool decided = false;
+  std::string name = "running";  // running | won | lost
+  int playerHp = 0;
+};
+
+std::vector<std::string> defaultContentRoots();
+[[nodiscard]] bool configureServices(engine::Engine& engine, const RunOptions& options, std::string* error);
+void registerAllComponents();
+void installSystems(engine::Engine& engine, const RunOptions& options);
+std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine);
+// Runs before every frame: makes outside services' completions visible at a fixed point.
+void beforeFrame(engine::Engine& engine);
+GameOutcome currentOutcome(engine::Engine& engine);
+int finishedGames(engine::Engine& engine);
+void shutdownServices(engine::Engine& engine);
+
+}  // namespace app
