@@ -55,6 +55,20 @@ void Engine::frame(double frameSeconds) {
   time_.advance(frameSeconds);
   trace_.setClock(time_.frameCount, time_.time);
   tweens_.setFrame(time_.frameCount, time_.realtimeSinceStartup);
+  {
+    std::vector<std::function<void()>> posted;
+    {
+      std::lock_guard<std::mutex> lock(postedMutex_);
+      posted.swap(posted_);
+    }
+    for (auto& fn : posted) {
+      try {
+        fn();
+      } catch (const std::exception& e) {
+        log::error(e.what());
+      }
+    }
+  }
 
   // 2. Input, and the application events it carries.
   input_.beginFrame(time_.frameCount);
@@ -105,6 +119,11 @@ void Engine::frame(double frameSeconds) {
   // 11. Destruction, then scene loads and unloads.
   destroyMarked();
   processSceneOps();
+}
+
+void Engine::postToMainThread(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
 }
 
 void Engine::setPaused(bool paused) {

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -51,6 +52,10 @@ class Engine {
   void quit(std::string reason = "quit");
   bool quitRequested() const { return quitRequested_; }
   const std::string& quitReason() const { return quitReason_; }
+
+  // Runs `fn` on the main thread at step 1 of the next frame. The one call that is safe from
+  // any thread: continuations of outside-service tasks post here.
+  void postToMainThread(std::function<void()> fn);
 
   // ---- objects ----
   // A new root object in `scene` (0: the first loaded scene, or a fresh "Untitled" one).
@@ -197,7 +202,8 @@ class Engine {
   bool quitRequested_ = false;
   bool quitHandled_ = false;
   std::string quitReason_;
-  bool updateSkipNew_ = false;
+  std::mutex postedMutex_;
+  std::vector<std::function<void()>> posted_;
 };
 
 // ---- templates ----
