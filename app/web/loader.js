@@ -52,7 +52,12 @@
   function fitCanvas() {
     var w = window.innerWidth;
     var h = window.innerHeight;
-    if (w > h * PORTRAIT_ASPECT) w = Math.round(h * PORTRAIT_ASPECT);
+    if (w > h * PORTRAIT_ASPECT) {
+      w = Math.round(h * PORTRAIT_ASPECT);
+      // Centred on a whole CSS pixel: a canvas at x.5 is drawn blurred, and touch and
+      // mouse positions would be off by half a pixel.
+      if ((window.innerWidth - w) % 2 !== 0) w -= 1;
+    }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
     var dpr = window.devicePixelRatio || 1;

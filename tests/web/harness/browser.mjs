@@ -28,8 +28,6 @@ export async function launchBrowser() {
       '--use-angle=swiftshader',
       '--enable-unsafe-swiftshader',
       '--ignore-gpu-blocklist',
-      // As on phones: audio waits for a gesture.
-      '--autoplay-policy=user-gesture-required',
       '--no-first-run',
       '--no-default-browser-check',
       '--disable-background-networking',
@@ -43,3 +41,25 @@ export async function launchBrowser() {
 export const PHONE = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // A desktop window, wider than tall, with a mouse.
 export const DESKTOP = { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, isMobile: false, hasTouch: false };
+
+// Headless Chromium lets audio start without a gesture, whatever --autoplay-policy says
+// (and counts the test's navigation as the user's activation). Run in a page
+// (addInitScript), this gives it a phone's rule instead: an AudioContext stays suspended,
+// and resume() does nothing, until a real input event that lets a phone start audio.
+export function phoneAutoplayPolicy() {
+  let activated = false;
+  for (const type of ['keydown', 'mousedown', 'pointerup', 'touchend', 'click']) {
+    window.addEventListener(type, (e) => { if (e.isTrusted) activated = true; }, { capture: true });
+  }
+  const Real = window.AudioContext;
+  window.AudioContext = class extends Real {
+    constructor(...args) {
+      super(...args);
+      if (!activated) super.suspend();
+    }
+    resume() {
+      return activated ? super.resume() : Promise.resolve();
+    }
+  };
+  window.webkitAudioContext = window.AudioContext;
+}

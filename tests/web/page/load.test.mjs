@@ -143,8 +143,9 @@ describe('the page in a desktop window', () => {
     });
     const wide = await measure();
     assert.equal(wide.height, 720);
-    assert.equal(wide.width, Math.round(720 * 9 / 16));
-    assert.equal(wide.left, (1280 - wide.width) / 2);
+    assert.ok(Math.abs(wide.width - 720 * 9 / 16) <= 1, `width ${wide.width} is 9:16 of the height`);
+    assert.ok(Number.isInteger(wide.left), `left edge ${wide.left} on a whole pixel`);
+    assert.equal(wide.left * 2 + wide.width, 1280, 'centred');
     assert.deepEqual([wide.bufferW, wide.bufferH], [wide.width, wide.height]);
 
     // Narrower than 9:16: the canvas takes the whole window.
