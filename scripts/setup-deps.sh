@@ -12,7 +12,7 @@ packages=(
   libssl-dev libmcrypt-dev
 )
 if [ "${1:-}" = "--web" ] || [ "${PLUMVANE_WEB:-1}" = "1" ]; then
-  packages+=(emscripten chromium)
+  packages+=(emscripten chromium brotli)
   command -v node >/dev/null || packages+=(nodejs npm)
 fi
 
