@@ -72,13 +72,15 @@ class Animator : public Component {
  private:
   void ensureLoaded();
   void enter(const AnimatorState* state);
-  void fireEvents(float from, float to, bool includeEnd);
+  // False when a listener moved the animator to another state.
+  bool fireEvents(float from, float to, bool includeEnd);
 
   std::shared_ptr<const AnimatorController> controller_;
   bool loadTried_ = false;
   const AnimatorState* state_ = nullptr;
   float time_ = 0.f;
   int loops_ = 0;
+  std::uint64_t entries_ = 0;  // counts state entries, to notice one made by a listener
   std::vector<std::string> unknown_;
   struct Listener {
     ListenerId id;

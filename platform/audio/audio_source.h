@@ -35,8 +35,8 @@ class AudioSource : public Component {
     f.add("mute", &AudioSource::mute_);
   }
 
+  // Loads the own clip, and plays it when playOnAwake is set.
   void onCreate() override;
-  void onStart() override;
   void onDestroy() override;
 
   const ClipPtr& clip() const { return clip_; }

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "platform/audio/mixer.h"
 
@@ -37,7 +38,8 @@ class SilentMixer : public Mixer {
     double startsAt = 0.0;  // clock time of the first sample
     bool sounding = false;  // started and not ended
   };
-  const VoiceInfo* voice(VoiceId id) const;
+  std::optional<VoiceInfo> voice(VoiceId id) const;
+  // Voices waiting or sounding.
   std::size_t voiceCount() const;
 
  private:

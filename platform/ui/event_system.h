@@ -17,6 +17,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -51,6 +52,7 @@ class EventSystem : public Component {
 
   std::map<int, Ref<Button>> pressed_;  // pointer id (-1 mouse) -> button pressed
   bool mouseHeld_ = false;
+  std::set<int> seenFingers_;  // fingers present in the last processed frame
 };
 
 }  // namespace engine::ui

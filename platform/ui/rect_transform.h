@@ -26,6 +26,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/handle.h"
 #include "platform/math/vec.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 
 namespace engine::ui {
@@ -62,6 +63,9 @@ class RectTransform : public Component {
   // Applies the anchored position at the first call and follows parent resizes afterwards;
   // every layout query calls it, so callers rarely need to.
   void layout();
+  // Adds a rectangle to an object that was placed by its transform alone: the object keeps its
+  // place, which becomes its anchored position.
+  static RectTransform& addKeepingPlace(Object& object);
 
  private:
   Vec2 anchorReference(ObjectId parent) const;
@@ -73,6 +77,7 @@ class RectTransform : public Component {
   Vec2 sizeDelta_{100.f, 100.f};
 
   bool laidOut_ = false;
+  bool keepPlace_ = false;  // the first layout adopts the transform's place
   ObjectId lastParent_{};
   Vec2 lastReference_{};
 };

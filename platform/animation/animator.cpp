@@ -1,0 +1,133 @@
+#include "platform/animation/animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace engine::animation {
+
+namespace {
+const std::string kNone;
+// A frame longer than this many loops of a state fires the events of the last ones only: no
+// listener needs a thousand footsteps from one stalled frame.
+constexpr int kMaxLoopsPerStep = 16;
+}  // namespace
+
+void Animator::onCreate() { ensureLoaded(); }
+
+void Animator::onUpdate() { advance(engine().time().deltaTime * speed); }
+
+void Animator::ensureLoaded() {
+  if (loadTried_) return;
+  loadTried_ = true;
+  if (controllerPath.empty()) return;
+  std::string error;
+  controller_ = loadController(controllerPath, &error);
+  if (!controller_) {
+    log::error("animator of '" + object().path() + "': " + error);
+    return;
+  }
+  enter(controller_->state(controller_->defaultState));
+}
+
+void Animator::setTrigger(std::string_view name) {
+  ensureLoaded();
+  engine().trace().emit("trigger", {{"obj", object().path()}, {"name", name}});
+  const AnimatorState* target = controller_ ? controller_->triggerTarget(name) : nullptr;
+  if (!target) {
+    unknown_.emplace_back(name);
+    return;
+  }
+  enter(target);
+}
+
+bool Animator::play(std::string_view stateName) {
+  ensureLoaded();
+  const AnimatorState* target = controller_ ? controller_->state(stateName) : nullptr;
+  if (!target) return false;
+  enter(target);
+  return true;
+}
+
+void Animator::enter(const AnimatorState* state) {
+  state_ = state;
+  time_ = 0.f;
+  loops_ = 0;
+  ++entries_;
+}
+
+const std::string& Animator::stateName() const { return state_ ? state_->name : kNone; }
+
+const std::string& Animator::clipName() const { return state_ ? state_->clip : kNone; }
+
+float Animator::normalizedTime() const { return state_ ? time_ / state_->length : 0.f; }
+
+bool Animator::fireEvents(float from, float to, bool includeEnd) {
+  // Events in [from, to), or [from, to] at the end of a non-looping state. A listener may
+  // move the animator to another state: the rest of this state's events are then dropped.
+  const std::uint64_t entry = entries_;
+  const AnimatorState* state = state_;
+  for (const ClipEvent& e : state->events) {
+    if (e.time < from) continue;
+    if (e.time > to || (e.time == to && !includeEnd)) break;
+    std::vector<Listener> run = listeners_;
+    for (Listener& l : run) {
+      l.fn(e.name);
+      if (entries_ != entry) return false;
+    }
+  }
+  return true;
+}
+
+void Animator::advance(float seconds) {
+  if (!state_) return;
+  const float step = seconds * state_->speed;
+  if (!(step > 0.f)) return;
+  const float length = state_->length;
+
+  if (!state_->loop) {
+    if (time_ >= length) return;  // holding the last pose
+    const float to = time_ + step;
+    if (to < length) {
+      if (fireEvents(time_, to, false)) time_ = to;
+      return;
+    }
+    if (!fireEvents(time_, length, true)) return;
+    time_ = length;
+    if (!state_->next.empty()) enter(controller_->state(state_->next));
+    return;
+  }
+
+  float to = time_ + step;
+  if (to < length) {
+    if (fireEvents(time_, to, false)) time_ = to;
+    return;
+  }
+  // Wrapping: the rest of this loop, whole loops, then the start of the last one.
+  const float whole = std::floor(to / length);
+  const int loops = static_cast<int>(std::min(whole, 1e6f));
+  const float rest = to - whole * length;
+  // An event at the very end of a loop fires with that loop, before the next one begins.
+  if (!fireEvents(time_, length, true)) return;
+  const int replayed = std::min(loops - 1, kMaxLoopsPerStep);
+  for (int i = 0; i < replayed; ++i)
+    if (!fireEvents(0.f, length, true)) return;
+  loops_ += loops;
+  if (!fireEvents(0.f, rest, false)) return;
+  time_ = std::clamp(rest, 0.f, length);
+}
+
+Animator::ListenerId Animator::addEventListener(EventListener listener) {
+  const ListenerId id = nextListener_++;
+  listeners_.push_back({id, std::move(listener)});
+  return id;
+}
+
+void Animator::removeEventListener(ListenerId id) {
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+                   listeners_.end());
+}
+
+}  // namespace engine::animation

@@ -1,0 +1,104 @@
+#include "platform/audio/silent_mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::audio {
+
+SilentMixer::SilentMixer(std::function<double()> clock) : clock_(std::move(clock)) {}
+
+double SilentMixer::played(const Voice& v, double now) const {
+  const double from = std::max(v.anchorTime, v.info.startsAt);
+  return v.anchorPosition + std::max(0.0, now - from) * std::max(0.f, v.info.pitch);
+}
+
+bool SilentMixer::ended(const Voice& v, double now) const {
+  if (v.info.loop || now < v.info.startsAt) return false;
+  return played(v, now) >= v.info.clip->lengthSeconds();
+}
+
+const SilentMixer::Voice* SilentMixer::live(VoiceId id) const {
+  auto it = voices_.find(id);
+  if (it == voices_.end() || ended(it->second, clock_())) return nullptr;
+  return &it->second;
+}
+
+void SilentMixer::reanchor(Voice& v, double now) {
+  double position = played(v, now);
+  const double length = v.info.clip->lengthSeconds();
+  if (v.info.loop && length > 0.0) position = std::fmod(position, length);
+  v.anchorPosition = position;
+  v.anchorTime = std::max(now, v.info.startsAt);
+}
+
+VoiceId SilentMixer::start(const VoiceStart& start) {
+  if (!start.clip) return 0;
+  const double now = clock_();
+  Voice v;
+  v.info.clip = start.clip;
+  v.info.volume = start.volume;
+  v.info.pitch = start.pitch;
+  v.info.loop = start.loop;
+  v.info.startsAt = now + std::max(0.0, start.delaySeconds);
+  v.anchorTime = v.info.startsAt;
+  v.anchorPosition = 0.0;
+  const VoiceId id = nextId_++;
+  voices_.emplace(id, std::move(v));
+  return id;
+}
+
+void SilentMixer::stop(VoiceId id) { voices_.erase(id); }
+
+void SilentMixer::setVolume(VoiceId id, float volume) {
+  auto it = voices_.find(id);
+  if (it != voices_.end()) it->second.info.volume = volume;
+}
+
+void SilentMixer::setPitch(VoiceId id, float pitch) {
+  auto it = voices_.find(id);
+  if (it == voices_.end() || ended(it->second, clock_())) return;
+  // What has played so far stays played; from now on the clip runs at the new speed.
+  reanchor(it->second, clock_());
+  it->second.info.pitch = pitch;
+}
+
+void SilentMixer::setLoop(VoiceId id, bool loop) {
+  auto it = voices_.find(id);
+  if (it == voices_.end() || ended(it->second, clock_())) return;
+  // Ending a loop lets the current pass finish; it does not end the voice at once.
+  reanchor(it->second, clock_());
+  it->second.info.loop = loop;
+}
+
+bool SilentMixer::isPlaying(VoiceId id) const { return live(id) != nullptr; }
+
+double SilentMixer::position(VoiceId id) const {
+  const Voice* v = live(id);
+  if (!v) return 0.0;
+  const double p = played(*v, clock_());
+  const double length = v->info.clip->lengthSeconds();
+  if (v->info.loop) return length > 0.0 ? std::fmod(p, length) : 0.0;
+  return std::min(p, length);
+}
+
+void SilentMixer::update() {
+  const double now = clock_();
+  for (auto it = voices_.begin(); it != voices_.end();)
+    it = ended(it->second, now) ? voices_.erase(it) : std::next(it);
+}
+
+std::optional<SilentMixer::VoiceInfo> SilentMixer::voice(VoiceId id) const {
+  const Voice* v = live(id);
+  if (!v) return std::nullopt;
+  VoiceInfo info = v->info;
+  info.sounding = clock_() >= v->info.startsAt;
+  return info;
+}
+
+std::size_t SilentMixer::voiceCount() const {
+  const double now = clock_();
+  return static_cast<std::size_t>(
+      std::count_if(voices_.begin(), voices_.end(), [&](const auto& kv) { return !ended(kv.second, now); }));
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,37 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+
+namespace engine::ui {
+
+LocalRect Canvas::rect() const {
+  Vec2 extent = size;
+  if (isScreenOverlay()) {
+    const ScreenSize screen = screenSize();
+    const float k = canvasScaleFactor(screen);
+    extent = k > 0.f ? Vec2{static_cast<float>(screen.width) / k, static_cast<float>(screen.height) / k} : Vec2{};
+  }
+  return {{-extent.x * 0.5f, -extent.y * 0.5f}, extent};
+}
+
+void Canvas::placeOnScreen() {
+  if (!isScreenOverlay()) return;
+  Object& self = object();
+  // Only the root canvas owns the screen; a nested one lays out like any element.
+  for (Transform* p = self.transform().parent(); p; p = p->parent())
+    if (canvasOf(p->object())) return;
+
+  const ScreenSize screen = screenSize();
+  const float k = canvasScaleFactor(screen);
+  Transform& t = self.transform();
+  t.setRotation(Quat::identity());
+  t.setPosition({static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0.f});
+  Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::one();
+  auto share = [k](float p) { return std::fabs(p) > 1e-12f ? k / p : k; };
+  t.setLocalScale({share(parentScale.x), share(parentScale.y), share(parentScale.z)});
+}
+
+}  // namespace engine::ui
