@@ -1,0 +1,498 @@
+// The OpenGL ES 3.0 / WebGL2 renderer.
+//
+// Passes, in order: opaque meshes (depth written), blob shadows (depth tested, not written,
+// pushed towards the camera so they never fight the ground), transparent meshes back to
+// front (not writing depth), particles, then the screen-space batch of labels and overlay
+// with depth off. The CPU side of every pass is FrameBatches; this file only uploads and
+// draws. Front faces are clockwise (the meshes' winding in our left-handed world); a mirrored
+// model flips that for its draw.
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/render/backend_gl_internal.h"
+#include "platform/render/frame_batches.h"
+#include "platform/render/meshes.h"
+#include "platform/render/renderer.h"
+
+namespace engine::render {
+namespace {
+
+constexpr int kMeshKinds = 6;
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+};
+
+struct MeshProgram {
+  GLuint id = 0;
+  GLint model, viewProj, normalMatrix, color, unlit, toLight, lightColor, ambientSky, ambientGround, cameraPos,
+      fogColor, fog;
+};
+
+struct SpriteProgram {
+  GLuint id = 0;
+  GLint viewProj, cameraPos, fogColor, fog, fogFades;
+};
+
+struct UiProgram {
+  GLuint id = 0;
+  GLint screenSize, atlas;
+};
+
+// A vertex buffer refilled every frame, with its vertex layout in a VAO.
+struct StreamBuffer {
+  GLuint vao = 0, vbo = 0;
+  GLsizeiptr capacity = 0;
+
+  void upload(const void* data, GLsizeiptr size) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    if (size > capacity) {
+      capacity = size * 2;
+      glBufferData(GL_ARRAY_BUFFER, capacity, nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, 0, size, data);
+  }
+};
+
+void floatAttribute(GLuint index, int components, GLsizei stride, std::size_t offset) {
+  glEnableVertexAttribArray(index);
+  glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
+}
+
+void setColor3(GLint location, const Color& c, float factor = 1.f) {
+  glUniform3f(location, c.r * factor, c.g * factor, c.b * factor);
+}
+
+class GlRenderer final : public Renderer {
+ public:
+  ~GlRenderer() override { release(); }
+
+  RendererStatus init(const RendererConfig& config) override {
+    release();
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) return fail("no OpenGL ES context is current on this thread");
+    hasObjects_ = true;
+
+    if (!config.fontAtlasPath.empty()) {
+      FontAtlasResult loaded = loadFontAtlas(config.fontAtlasPath);
+      if (!loaded) return fail(loaded.error);
+      atlas_ = std::move(*loaded.atlas);
+    }
+
+    gl::ProgramBuild mesh = gl::buildProgram("mesh", gl::kMeshVertexShader, gl::kMeshFragmentShader);
+    if (!mesh.program) return fail(mesh.error);
+    meshProgram_.id = mesh.program;
+    gl::ProgramBuild sprite = gl::buildProgram("sprite", gl::kSpriteVertexShader, gl::kSpriteFragmentShader);
+    if (!sprite.program) return fail(sprite.error);
+    spriteProgram_.id = sprite.program;
+    gl::ProgramBuild ui = gl::buildProgram("overlay", gl::kUiVertexShader, gl::kUiFragmentShader);
+    if (!ui.program) return fail(ui.error);
+    uiProgram_.id = ui.program;
+    findUniforms();
+
+    for (int k = 0; k < kMeshKinds; ++k) uploadMesh(static_cast<MeshKind>(k), meshes_[k]);
+    createStreams();
+    if (atlas_) createAtlasTexture();
+    if (config.msaaSamples > 1) {
+      GLint maxSamples = 0;
+      glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+      msaaSamples_ = std::min(config.msaaSamples, static_cast<int>(maxSamples));
+    }
+
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) return fail("OpenGL error " + std::to_string(err) + " while setting up");
+    ready_ = true;
+    return {};
+  }
+
+  void resize(int width, int height) override {
+    drawableWidth_ = width;
+    drawableHeight_ = height;
+  }
+
+  void draw(const RenderFrame& frame) override {
+    stats_ = {};
+    if (!ready_) return;
+    while (glGetError() != GL_NO_ERROR) {
+    }  // errors of whoever drew before us are not ours
+    int width = frame.screenWidth > 0 ? frame.screenWidth : drawableWidth_;
+    int height = frame.screenHeight > 0 ? frame.screenHeight : drawableHeight_;
+    if (width <= 0 || height <= 0) return;
+    viewportWidth_ = width;
+    viewportHeight_ = height;
+
+    GLint target = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+    // A drawable that multisamples already needs no help (and cannot be blitted onto).
+    GLint targetSamples = 0;
+    glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
+    bool offscreen = msaaSamples_ > 1 && targetSamples == 0 && bindMultisampleTarget(width, height);
+
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
+    glClearDepthf(1.f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const RenderFrame* f = &frame;
+    batches_.build(frame, atlas_ ? &*atlas_ : nullptr, width, height);
+    Mat4 viewProj = f->camera.projection * f->camera.view;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    useMeshProgram(*f, viewProj);
+    for (std::uint32_t i : batches_.opaqueMeshes) drawMesh(f->meshes[i]);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (!batches_.shadows.empty()) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(-1.f, -4.f);
+      drawSprites(*f, viewProj, batches_.shadows, true);
+      glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    if (!batches_.transparentMeshes.empty()) {
+      useMeshProgram(*f, viewProj);
+      for (std::uint32_t i : batches_.transparentMeshes) drawMesh(f->meshes[i]);
+    }
+    if (!batches_.particles.empty()) drawSprites(*f, viewProj, batches_.particles, false);
+
+    glDisable(GL_DEPTH_TEST);
+    if (!batches_.ui.empty()) drawUi(width, height);
+    glDepthMask(GL_TRUE);
+    glFrontFace(GL_CCW);
+    if (offscreen) {
+      // Resolving needs the same format on both sides, which the drawable may not have; so
+      // resolve into our own buffer first and copy that (converting as needed) onto it.
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.framebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, msaa_.resolveFramebuffer);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_.resolveFramebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target));
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
+    }
+
+    stats_.meshes = static_cast<int>(batches_.opaqueMeshes.size() + batches_.transparentMeshes.size());
+    stats_.transparent = static_cast<int>(batches_.transparentMeshes.size());
+    stats_.shadows = static_cast<int>(batches_.shadows.size() / 4);
+    stats_.particles = static_cast<int>(batches_.particles.size() / 4);
+    stats_.labels = batches_.labelsDrawn;
+    stats_.overlayItems = static_cast<int>(frame.overlay.size());
+    stats_.glyphs = batches_.glyphQuads;
+    stats_.backendError = glGetError();
+  }
+
+  Image readPixels() override {
+    Image image;
+    if (!ready_ || viewportWidth_ <= 0 || viewportHeight_ <= 0) return image;
+    image.width = viewportWidth_;
+    image.height = viewportHeight_;
+    std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(image.height));
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only this read's own failure counts below
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    if (glGetError() != GL_NO_ERROR) return {};
+    image.rgba.resize(bottomUp.size());
+    for (int y = 0; y < image.height; ++y)
+      std::copy_n(&bottomUp[static_cast<std::size_t>(image.height - 1 - y) * rowBytes], rowBytes,
+                  &image.rgba[static_cast<std::size_t>(y) * rowBytes]);
+    return image;
+  }
+
+  RenderStats lastStats() const override { return stats_; }
+
+ private:
+  RendererStatus fail(std::string why) {
+    release();
+    return {false, "renderer: " + why};
+  }
+
+  void findUniforms() {
+    MeshProgram& m = meshProgram_;
+    auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
+    m.model = u(m.id, "u_model");
+    m.viewProj = u(m.id, "u_viewProj");
+    m.normalMatrix = u(m.id, "u_normalMatrix");
+    m.color = u(m.id, "u_color");
+    m.unlit = u(m.id, "u_unlit");
+    m.toLight = u(m.id, "u_toLight");
+    m.lightColor = u(m.id, "u_lightColor");
+    m.ambientSky = u(m.id, "u_ambientSky");
+    m.ambientGround = u(m.id, "u_ambientGround");
+    m.cameraPos = u(m.id, "u_cameraPos");
+    m.fogColor = u(m.id, "u_fogColor");
+    m.fog = u(m.id, "u_fog");
+    SpriteProgram& s = spriteProgram_;
+    s.viewProj = u(s.id, "u_viewProj");
+    s.cameraPos = u(s.id, "u_cameraPos");
+    s.fogColor = u(s.id, "u_fogColor");
+    s.fog = u(s.id, "u_fog");
+    s.fogFades = u(s.id, "u_fogFades");
+    uiProgram_.screenSize = u(uiProgram_.id, "u_screenSize");
+    uiProgram_.atlas = u(uiProgram_.id, "u_atlas");
+  }
+
+  void uploadMesh(MeshKind kind, GpuMesh& gpu) {
+    MeshData data = buildMesh(kind);
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    floatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
+    floatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(data.indices.size());
+  }
+
+  void createStreams() {
+    for (StreamBuffer* s : {&sprites_, &ui_}) {
+      glGenVertexArrays(1, &s->vao);
+      glGenBuffers(1, &s->vbo);
+    }
+    glGenBuffers(1, &quadIndices_);
+    glBindVertexArray(sprites_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, sprites_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    constexpr GLsizei ss = sizeof(SpriteVertex);
+    floatAttribute(0, 3, ss, offsetof(SpriteVertex, position));
+    floatAttribute(1, 2, ss, offsetof(SpriteVertex, localX));
+    floatAttribute(2, 4, ss, offsetof(SpriteVertex, color));
+    floatAttribute(3, 1, ss, offsetof(SpriteVertex, softness));
+    glBindVertexArray(ui_.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, ui_.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    constexpr GLsizei us = sizeof(UiVertex);
+    floatAttribute(0, 2, us, offsetof(UiVertex, x));
+    floatAttribute(1, 2, us, offsetof(UiVertex, u));
+    floatAttribute(2, 4, us, offsetof(UiVertex, color));
+    floatAttribute(3, 4, us, offsetof(UiVertex, params));
+    floatAttribute(4, 4, us, offsetof(UiVertex, extra));
+    floatAttribute(5, 4, us, offsetof(UiVertex, outlineColor));
+    glBindVertexArray(0);
+  }
+
+  // The shared index buffer of quads (0 1 2, 2 1 3 per four vertices), grown on demand.
+  void ensureQuadIndices(std::size_t quads) {
+    if (quads <= quadIndexCapacity_) return;
+    std::size_t capacity = std::max<std::size_t>(quads, quadIndexCapacity_ * 2);
+    std::vector<std::uint32_t> indices;
+    indices.reserve(capacity * 6);
+    for (std::uint32_t q = 0; q < capacity; ++q) {
+      std::uint32_t b = q * 4;
+      indices.insert(indices.end(), {b, b + 1, b + 2, b + 2, b + 1, b + 3});
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    quadIndexCapacity_ = capacity;
+  }
+
+  void createAtlasTexture() {
+    glGenTextures(1, &atlasTexture_);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_->width, atlas_->height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 atlas_->pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  // (Re)creates the multisampled colour and depth buffers at this size and binds them.
+  // False, and drawing goes straight to the drawable, when the GPU refuses them.
+  bool bindMultisampleTarget(int width, int height) {
+    if (msaa_.framebuffer == 0 || msaa_.width != width || msaa_.height != height) {
+      releaseMultisampleTarget();
+      glGenFramebuffers(1, &msaa_.framebuffer);
+      glGenRenderbuffers(1, &msaa_.color);
+      glGenRenderbuffers(1, &msaa_.depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa_.color);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_RGBA8, width, height);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa_.depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, msaaSamples_, GL_DEPTH_COMPONENT24, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.color);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaa_.depth);
+      bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      glGenFramebuffers(1, &msaa_.resolveFramebuffer);
+      glGenRenderbuffers(1, &msaa_.resolveColor);
+      glBindRenderbuffer(GL_RENDERBUFFER, msaa_.resolveColor);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, msaa_.resolveFramebuffer);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaa_.resolveColor);
+      complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      msaa_.width = width;
+      msaa_.height = height;
+      if (!complete) {
+        releaseMultisampleTarget();
+        msaaSamples_ = 0;  // not offered at all: stop trying every frame
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa_.framebuffer);
+    return true;
+  }
+
+  void releaseMultisampleTarget() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (bound != 0 && (static_cast<GLuint>(bound) == msaa_.framebuffer || static_cast<GLuint>(bound) == msaa_.resolveFramebuffer))
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &msaa_.framebuffer);
+    glDeleteRenderbuffers(1, &msaa_.color);
+    glDeleteRenderbuffers(1, &msaa_.depth);
+    glDeleteFramebuffers(1, &msaa_.resolveFramebuffer);
+    glDeleteRenderbuffers(1, &msaa_.resolveColor);
+    msaa_ = {};
+  }
+
+  void setFog(GLint color, GLint range, const Fog& fog) {
+    setColor3(color, fog.color);
+    glUniform3f(range, fog.start, fog.end, fog.enabled ? 1.f : 0.f);
+  }
+
+  void useMeshProgram(const RenderFrame& f, const Mat4& viewProj) {
+    const MeshProgram& p = meshProgram_;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
+    const Lighting& l = f.lighting;
+    Vec3 toLight = (-l.direction).normalized();
+    glUniform3f(p.toLight, toLight.x, toLight.y, toLight.z);
+    setColor3(p.lightColor, l.color, l.intensity);
+    setColor3(p.ambientSky, l.ambientSky);
+    setColor3(p.ambientGround, l.ambientGround);
+    glUniform3f(p.cameraPos, f.camera.position.x, f.camera.position.y, f.camera.position.z);
+    setFog(p.fogColor, p.fog, f.fog);
+  }
+
+  void drawMesh(const MeshDraw& m) {
+    const MeshProgram& p = meshProgram_;
+    const GpuMesh& gpu = meshes_[static_cast<int>(m.mesh)];
+    float normal[9];
+    normalMatrixOf(m.model, normal);
+    const Mat4& a = m.model;
+    float det = a.m[0][0] * (a.m[1][1] * a.m[2][2] - a.m[2][1] * a.m[1][2]) -
+                a.m[1][0] * (a.m[0][1] * a.m[2][2] - a.m[2][1] * a.m[0][2]) +
+                a.m[2][0] * (a.m[0][1] * a.m[1][2] - a.m[1][1] * a.m[0][2]);
+    glFrontFace(det < 0.f ? GL_CCW : GL_CW);
+    if (m.doubleSided)
+      glDisable(GL_CULL_FACE);
+    else
+      glEnable(GL_CULL_FACE);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, m.model.data());
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
+    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
+    glUniform1f(p.unlit, m.unlit ? 1.f : 0.f);
+    glBindVertexArray(gpu.vao);
+    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    ++stats_.drawCalls;
+  }
+
+  void drawSprites(const RenderFrame& f, const Mat4& viewProj, const std::vector<SpriteVertex>& vertices, bool fogFades) {
+    const SpriteProgram& p = spriteProgram_;
+    std::size_t quads = vertices.size() / 4;
+    ensureQuadIndices(quads);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, viewProj.data());
+    glUniform3f(p.cameraPos, f.camera.position.x, f.camera.position.y, f.camera.position.z);
+    setFog(p.fogColor, p.fog, f.fog);
+    glUniform1f(p.fogFades, fogFades ? 1.f : 0.f);
+    glBindVertexArray(sprites_.vao);
+    sprites_.upload(vertices.data(), static_cast<GLsizeiptr>(vertices.size() * sizeof(SpriteVertex)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+
+  void drawUi(int width, int height) {
+    std::size_t quads = batches_.ui.size() / 4;
+    ensureQuadIndices(quads);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(uiProgram_.id);
+    glUniform2f(uiProgram_.screenSize, static_cast<float>(width), static_cast<float>(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlasTexture_);
+    glUniform1i(uiProgram_.atlas, 0);
+    glBindVertexArray(ui_.vao);
+    ui_.upload(batches_.ui.data(), static_cast<GLsizeiptr>(batches_.ui.size() * sizeof(UiVertex)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+
+  void release() {
+    ready_ = false;
+    atlas_.reset();
+    if (!hasObjects_) return;
+    hasObjects_ = false;
+    for (GpuMesh& m : meshes_) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+      m = {};
+    }
+    for (StreamBuffer* s : {&sprites_, &ui_}) {
+      glDeleteVertexArrays(1, &s->vao);
+      glDeleteBuffers(1, &s->vbo);
+      *s = {};
+    }
+    glDeleteBuffers(1, &quadIndices_);
+    quadIndices_ = 0;
+    quadIndexCapacity_ = 0;
+    glDeleteTextures(1, &atlasTexture_);
+    atlasTexture_ = 0;
+    releaseMultisampleTarget();
+    msaaSamples_ = 0;
+    for (GLuint* program : {&meshProgram_.id, &spriteProgram_.id, &uiProgram_.id}) {
+      glDeleteProgram(*program);
+      *program = 0;
+    }
+  }
+
+  bool ready_ = false;
+  bool hasObjects_ = false;  // GL objects may exist, so the context is needed to free them
+  std::optional<FontAtlas> atlas_;
+  MeshProgram meshProgram_{};
+  SpriteProgram spriteProgram_{};
+  UiProgram uiProgram_{};
+  GpuMesh meshes_[kMeshKinds];
+  StreamBuffer sprites_, ui_;
+  GLuint quadIndices_ = 0;
+  std::size_t quadIndexCapacity_ = 0;
+  GLuint atlasTexture_ = 0;
+  struct MultisampleTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    GLuint resolveFramebuffer = 0, resolveColor = 0;
+    int width = 0, height = 0;
+  } msaa_;
+  int msaaSamples_ = 0;
+  int drawableWidth_ = 0, drawableHeight_ = 0;
+  int viewportWidth_ = 0, viewportHeight_ = 0;
+  FrameBatches batches_;
+  RenderStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<Renderer> createGlRenderer() { return std::make_unique<GlRenderer>(); }
+
+}  // namespace engine::render

@@ -1,0 +1,70 @@
+// Turns a RenderFrame into the vertex lists and draw orders a GPU backend uploads as they are.
+//
+// Everything that can be decided without a graphics API is decided here, so it can be
+// tested without a GPU: which meshes are transparent and their back-to-front order, the
+// camera-facing corners of particles, the ground quads of blob shadows, where labels land on
+// the screen, how overlay items are scaled from the reference screen, and the layers of each
+// text (drop shadow, outline, fill). The backend only uploads and draws.
+//
+// FrameBatches is reused from frame to frame: build() clears it and keeps its storage.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/color.h"
+#include "platform/math/vec.h"
+#include "platform/render/font_atlas.h"
+#include "platform/render/render_frame.h"
+
+namespace engine::render {
+
+// A vertex of the screen-space batch (labels and overlay), in screen pixels.
+// Shapes: uv is the point's offset from the shape's centre in unrotated screen pixels and
+// params = (kUiShape, halfWidth, halfHeight, cornerRadius), extra = (outlineWidth, 1 for an
+// ellipse, 0, 0). Glyphs: uv is the atlas coordinate and params = (kUiGlyph, screen pixels
+// per unit of atlas value, how far out from the edge the layer reaches, 0).
+struct UiVertex {
+  float x = 0.f, y = 0.f;
+  float u = 0.f, v = 0.f;
+  Color color;
+  float params[4] = {0.f, 0.f, 0.f, 0.f};
+  float extra[4] = {0.f, 0.f, 0.f, 0.f};
+  Color outlineColor;
+};
+inline constexpr float kUiShape = 0.f;
+inline constexpr float kUiGlyph = 1.f;
+
+// A vertex of a soft round sprite in world space (blob shadows, particles). local runs from
+// -1 to 1 across the sprite; the disc fades out over `softness` of its radius.
+struct SpriteVertex {
+  Vec3 position;
+  float localX = 0.f, localY = 0.f;
+  Color color;
+  float softness = 0.f;
+};
+
+// Each quad is four vertices: bottom-left, bottom-right, top-left, top-right.
+struct FrameBatches {
+  std::vector<std::uint32_t> opaqueMeshes;       // indices into frame.meshes, in frame order
+  std::vector<std::uint32_t> transparentMeshes;  // back to front
+  std::vector<SpriteVertex> shadows;
+  std::vector<SpriteVertex> particles;  // back to front
+  std::vector<UiVertex> ui;             // labels far to near, then the overlay in list order
+  int labelsDrawn = 0;
+  int glyphQuads = 0;  // glyph quads of all text layers
+
+  // atlas may be null: texts are then left out. The screen size is the frame's unless given.
+  void build(const RenderFrame& frame, const FontAtlas* atlas) {
+    build(frame, atlas, frame.screenWidth, frame.screenHeight);
+  }
+  void build(const RenderFrame& frame, const FontAtlas* atlas, int screenWidth, int screenHeight);
+};
+
+// The 3 x 3 matrix that carries a model's normals to world space, column-major: the
+// cofactor matrix of the model's upper 3 x 3, which is its inverse transpose up to a positive
+// factor (the shader normalises). Mirroring models keep outward normals; a model squashed
+// flat along one axis still gives the normal of its flat side.
+void normalMatrixOf(const Mat4& model, float out[9]);
+
+}  // namespace engine::render

@@ -1,0 +1,85 @@
+// The renderer: draws one RenderFrame per call onto the current drawable.
+//
+// Lifecycle: create one (createGlRenderer for a window with an OpenGL ES 3 / WebGL2 context
+// current on this thread, createNullRenderer for headless runs), init() it once, then call
+// resize() whenever the drawable changes size and draw() once per frame. The renderer owns
+// its GPU objects and frees them when destroyed, which must happen while its context is still
+// current. It keeps nothing of a frame after draw() returns.
+//
+// Failures: init() returns what failed (a missing or broken font atlas, a shader that does not
+// compile, a context without OpenGL ES 3) and the renderer then draws nothing. draw() never
+// fails: items it cannot draw (a label without a font, a point behind the camera) are left out.
+//
+// createGlRenderer is defined in the GL backend: only front-ends that link plumvane_backend_gl
+// may call it. The null renderer is part of plumvane_platform.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/render_frame.h"
+
+namespace engine::render {
+
+struct RendererConfig {
+  // The baked atlas (tools/fontbake). Empty: no text is drawn, which suits tests of geometry.
+  std::string fontAtlasPath;
+  // Draw through an offscreen multisampled buffer with this many samples (clamped to what
+  // the GPU offers) and resolve it onto the drawable: smooth edges where the drawable itself
+  // has no multisampling. 0 or 1: draw straight onto the drawable.
+  int msaaSamples = 0;
+};
+
+struct RendererStatus {
+  bool ok = true;
+  std::string error;  // what failed, naming the file or the shader
+  explicit operator bool() const { return ok; }
+};
+
+// RGBA pixels, 8 bits per channel, top row first (the order image files use).
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+
+  bool empty() const { return width <= 0 || height <= 0; }
+  // The pixel at (x, y) counted from the bottom-left, as screen coordinates are.
+  struct Pixel {
+    std::uint8_t r, g, b, a;
+    constexpr bool operator==(const Pixel&) const = default;
+  };
+  Pixel atScreen(int x, int y) const;
+};
+
+// What the last draw() did, for tests and a frame-time overlay.
+struct RenderStats {
+  int drawCalls = 0;
+  int meshes = 0;        // mesh draws submitted, opaque and transparent
+  int transparent = 0;
+  int shadows = 0;
+  int particles = 0;
+  int labels = 0;        // labels drawn (in front of the camera)
+  int overlayItems = 0;
+  int glyphs = 0;
+  unsigned backendError = 0;  // the graphics API's first error code raised while drawing, 0 for none
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  [[nodiscard]] virtual RendererStatus init(const RendererConfig& config) = 0;
+  // Size of the drawable in pixels; the frame's screen size decides the layout, this one the
+  // viewport when the frame gives none.
+  virtual void resize(int width, int height) = 0;
+  virtual void draw(const RenderFrame& frame) = 0;
+  // The drawable's current content (the last frame drawn); empty when nothing can be read.
+  [[nodiscard]] virtual Image readPixels() = 0;
+  virtual RenderStats lastStats() const = 0;
+};
+
+[[nodiscard]] std::unique_ptr<Renderer> createNullRenderer();
+[[nodiscard]] std::unique_ptr<Renderer> createGlRenderer();
+
+}  // namespace engine::render
