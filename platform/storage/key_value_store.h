@@ -1,0 +1,87 @@
+// The persistent key-value store: small settings (integers, floats, texts) under text keys,
+// kept in one file of the data folder and surviving restarts.
+//
+// File: "prefs.json" in the data folder, a JSON object a person can read and edit, one key a
+// line, each value tagged with its type:
+//   {
+//     "Music": {"int":0},
+//     "Volume": {"float":0.75},
+//     "Name": {"string":"Ann"}
+//   }
+// Floats are written in their shortest form; NaN and infinities as "nan", "inf", "-inf".
+//
+// Lifecycle: the file is read at the first use of a store, not at construction. Every change
+// (Set, DeleteKey, DeleteAll) is written through at once, atomically, so a change that has
+// returned survives a crash. A write that fails is logged; the change stays in memory and the
+// next change or Save() writes it again.
+//
+// Damage: a file that does not parse, or entries that are not of the form above, never make a
+// value silently disappear. The file's text is kept aside as "prefs.json.bad" (a file that
+// cannot even be read is renamed to it), a warning names what was wrong, the readable entries
+// are kept and the file is written again with them.
+//
+// Reading a key of another type, or a missing key, gives the default. Setting a key of another
+// type replaces it. Keys and texts are UTF-8. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+ public:
+  static constexpr const char* kFileName = "prefs.json";
+  static constexpr const char* kDamagedSuffix = ".bad";
+
+  // The store of the current data folder. When the front-end changes the folder, the store
+  // reads the new folder's file at its next use.
+  static KeyValueStore& shared();
+  // Forgets the shared store's memory, so the next use reads the file again, as a new run of
+  // the application would (tests).
+  static void resetShared();
+
+  explicit KeyValueStore(std::string filePath);
+
+  std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0);
+  float GetFloat(const std::string& key, float defaultValue = 0.f);
+  std::string GetString(const std::string& key, const std::string& defaultValue = "");
+  void SetInt(const std::string& key, std::int32_t value);
+  void SetFloat(const std::string& key, float value);
+  void SetString(const std::string& key, const std::string& value);
+  bool HasKey(const std::string& key);
+  void DeleteKey(const std::string& key);
+  void DeleteAll();
+  // Writes the file now. False, with the error logged, when it cannot be written.
+  [[nodiscard]] bool Save();
+
+  const std::string& filePath() const { return path_; }
+  // A change is in memory but not yet in the file (its write failed).
+  bool unsaved() const { return unsaved_; }
+
+ private:
+  struct Entry {
+    enum class Type { Int, Float, String } type = Type::Int;
+    std::int32_t i = 0;
+    float f = 0.f;
+    std::string s;
+  };
+
+  void load();
+  void ensureLoaded() {
+    if (!loaded_) load();
+  }
+  const Entry* find(const std::string& key, Entry::Type type);
+  void put(const std::string& key, Entry entry);
+  void writeThrough();
+  std::string text() const;
+
+  std::string path_;
+  std::map<std::string, Entry> entries_;
+  bool loaded_ = false;
+  bool unsaved_ = false;
+};
+
+}  // namespace engine
