@@ -96,7 +96,7 @@ TEST_F(KeyValueStoreTest, FileIsOneTypedKeyALineWithShortFloats) {
             "}\n");
 }
 
-TEST_F(KeyValueStoreTest, FloatsRoundTripExactlyIncludingSpecialValues) {
+TEST_F(KeyValueStoreTest, FloatsRoundTripExactlyIncludingNanAndInfinities) {
   const float values[] = {0.f, -0.f, 1.f / 3.f, 16777217.f, 3.4028235e38f, 1e-45f, -2.5f,
                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   {
