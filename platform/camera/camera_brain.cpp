@@ -23,8 +23,8 @@ float CameraBrain::evaluate(BlendCurve curve, float t) {
 }
 
 float CameraBrain::blendProgress() const {
-  if (!blending_ || blendDuration_ <= 0.f) return 1.f;
-  return std::clamp(blendElapsed_ / blendDuration_, 0.f, 1.f);
+  if (!blending_ || blendDuration_ <= 0.0) return 1.f;
+  return std::clamp(static_cast<float>(blendElapsed_ / blendDuration_), 0.f, 1.f);
 }
 
 void CameraBrain::onLateUpdate() {
@@ -59,7 +59,7 @@ void CameraBrain::onLateUpdate() {
     const bool cut = !everLive_ || blendCurve == BlendCurve::Cut || defaultBlend <= 0.f;
     blending_ = !cut;
     if (blending_) {
-      blendElapsed_ = 0.f;
+      blendElapsed_ = 0.0;
       blendDuration_ = defaultBlend;
       fromPosition_ = self.position();
       fromRotation_ = self.rotation();
@@ -68,13 +68,13 @@ void CameraBrain::onLateUpdate() {
     everLive_ = true;
   } else if (blending_) {
     blendElapsed_ += dt;
-    if (blendElapsed_ >= blendDuration_) blending_ = false;
+    if (blendElapsed_ >= blendDuration_ - 1e-6) blending_ = false;
   }
 
   const Vec3 targetPosition = best->posePosition();
   const Quat targetRotation = best->poseRotation();
   if (blending_) {
-    const float t = evaluate(blendCurve, blendElapsed_ / blendDuration_);
+    const float t = evaluate(blendCurve, blendProgress());
     self.setPosition(lerp(fromPosition_, targetPosition, t));
     self.setRotation(slerp(fromRotation_, targetRotation, t));
   } else {

@@ -50,8 +50,10 @@ class CameraBrain : public Component {
   Ref<FollowRig> live_;
   bool everLive_ = false;
   bool blending_ = false;
-  float blendElapsed_ = 0.f;
-  float blendDuration_ = 0.f;
+  // Game seconds summed frame by frame: double, so a 2 s blend at 60 frames a second ends on
+  // its 120th frame and not one later from rounding.
+  double blendElapsed_ = 0.0;
+  double blendDuration_ = 0.0;
   Vec3 fromPosition_{};
   Quat fromRotation_{};
   std::uint64_t activationCounter_ = 0;
