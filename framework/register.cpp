@@ -1,0 +1,34 @@
+#include "framework/register.h"
+
+#include "framework/core/game_manager.h"
+#include "framework/scenes/gameplay.h"
+#include "framework/scenes/popup_animations.h"
+#include "framework/scenes/scene_base.h"
+#include "framework/scenes/scene_manager.h"
+#include "framework/scenes/scene_shield.h"
+#include "framework/scenes/string_list.h"
+#include "framework/services/attribution_tracker.h"
+#include "framework/services/config.h"
+#include "platform/core/registry.h"
+
+namespace Plumvane {
+
+void registerFrameworkComponents(engine::ComponentRegistry& registry) {
+  // Application frame
+  registry.add<GameManager>();
+  registry.add<SceneManager>();
+  registry.add<Scene>();
+  registry.add<Popup>();
+  registry.add<PopupAnimation>();
+  registry.add<PopupFlyingAnimation>();
+  registry.add<PopupPoppingAnimation>();
+  registry.add<Gameplay>();
+  registry.add<StringList>();
+  registry.add<SceneShield>();
+  registry.add<LoadingShield>();
+  // Services
+  registry.add<Config>();
+  registry.add<AttributionTracker>();
+}
+
+}  // namespace Plumvane
