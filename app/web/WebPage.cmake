@@ -16,6 +16,9 @@
 # and no Emscripten ports are used.
 
 set(PLUMVANE_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
+# Emscripten's JS optimiser, run by the link, finds its parser (acorn) through NODE_PATH;
+# Debian installs it in /usr/share/nodejs.
+set(PLUMVANE_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "NODE_PATH for Emscripten's link step")
 
 function(plumvane_web_page TARGET)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD" ${ARGN})
@@ -34,6 +37,9 @@ function(plumvane_web_page TARGET)
     SUFFIX ".js"
     RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIR}")
 
+  # The link gets its NODE_PATH here, so that a plain `cmake --build build-web` works too.
+  set_property(TARGET ${TARGET} PROPERTY RULE_LAUNCH_LINK
+    "${CMAKE_COMMAND} -E env NODE_PATH=${PLUMVANE_WEB_NODE_PATH}")
   target_compile_options(${TARGET} PRIVATE -fexceptions)
   target_link_options(${TARGET} PRIVATE
     -fexceptions

@@ -82,6 +82,21 @@
     query.addEventListener('change', onChange);
   })();
 
+  // ---- On a phone the first touch takes the page full screen, upright, so the browser's
+  // bars do not cover the game (?fullscreen=0 leaves the page as it is). Only a touch
+  // counts: a desktop keeps its window.
+  if (params.get('fullscreen') !== '0') {
+    var goFullscreen = function () {
+      window.removeEventListener('touchend', goFullscreen, true);
+      var root = document.documentElement;
+      if (!document.fullscreenEnabled || document.fullscreenElement || !root.requestFullscreen) return;
+      root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('portrait');
+      }).catch(function () {});
+    };
+    window.addEventListener('touchend', goFullscreen, true);
+  }
+
   function showMessage(title, text) {
     loading.hidden = true;
     stage.hidden = true;

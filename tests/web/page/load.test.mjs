@@ -122,6 +122,23 @@ describe('the page on a phone', () => {
     await pt.close();
   });
 
+  test('goes full screen on the first touch, unless told not to', async () => {
+    for (const [query, expected] of [['', true], ['?fullscreen=0', false]]) {
+      const pt = await openPage(suite.browser, suite.url + query, { device: PHONE });
+      await pt.waitForFirstFrame();
+      const fingers = await Fingers.on(pt);
+      await fingers.tap(1, 200, 400);
+      await pt.page.waitForTimeout(300);
+      const r = await pt.page.evaluate(() => ({ fullscreen: document.fullscreenElement === document.documentElement,
+                                                 width: innerWidth, height: innerHeight,
+                                                 bufferW: document.getElementById('canvas').width }));
+      assert.equal(r.fullscreen, expected, `full screen with "${query}"`);
+      assert.equal(r.bufferW, r.width * 3, 'the canvas still fits the screen');
+      assert.deepEqual(pt.errors, []);
+      await pt.close();
+    }
+  });
+
   test('writes no trace lines to the console without ?trace=1', async () => {
     const pt = await openPage(suite.browser, suite.url, { device: PHONE });
     await pt.waitForFirstFrame();
@@ -141,6 +158,8 @@ describe('the page in a desktop window', () => {
       const r = c.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height, bufferW: c.width, bufferH: c.height };
     });
+    await pt.page.mouse.click(640, 360);
+    assert.equal(await pt.page.evaluate(() => document.fullscreenElement), null, 'a click does not take the window full screen');
     const wide = await measure();
     assert.equal(wide.height, 720);
     assert.ok(Math.abs(wide.width - 720 * 9 / 16) <= 1, `width ${wide.width} is 9:16 of the height`);
