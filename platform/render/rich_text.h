@@ -23,7 +23,7 @@ struct RichTextRun {
   Color color;
   bool bold = false;
   float pixelSize = 0.f;
-  constexpr bool operator==(const RichTextRun&) const = default;
+  bool operator==(const RichTextRun&) const = default;
 };
 
 struct RichTextBase {

@@ -100,9 +100,17 @@ SampleScene makeSampleScene(int screenWidth, int screenHeight) {
 
   // A saw standing across the right lane: a thin disc on its edge, in a slot.
   Quat standing = Quat::euler(0.f, 90.f, 90.f);
-  f.meshes.push_back(mesh(MeshKind::Cylinder, {1.2f, 0.55f, 7.f}, {1.5f, 0.06f, 1.5f}, hex(0xc9d1dc), standing));
-  f.meshes.push_back(mesh(MeshKind::Cylinder, {1.2f, 0.55f, 7.f}, {0.35f, 0.1f, 0.35f}, hex(0x5a6270), standing));
-  f.meshes.push_back(mesh(MeshKind::Box, {1.2f, 0.02f, 7.f}, {0.2f, 0.06f, 1.8f}, hex(0x3a3f4a)));
+  const Vec3 sawCentre{1.2f, 0.55f, 7.f};
+  f.meshes.push_back(mesh(MeshKind::Cylinder, sawCentre, {1.5f, 0.06f, 1.5f}, hex(0xc9d1dc), standing));
+  // Teeth round the rim: small boxes turned about the disc's axis.
+  Vec3 axis = standing * Vec3::up(), rimStart = standing * Vec3::right();
+  for (int k = 0; k < 16; ++k) {
+    Quat turn = Quat::angleAxis(22.5f * static_cast<float>(k), axis);
+    f.meshes.push_back(mesh(MeshKind::Box, sawCentre + (turn * rimStart) * 0.75f, {0.16f, 0.1f, 0.16f}, hex(0xaab3c0),
+                            turn * standing * Quat::euler(0.f, 45.f, 0.f)));
+  }
+  f.meshes.push_back(mesh(MeshKind::Cylinder, sawCentre, {0.35f, 0.1f, 0.35f}, hex(0x5a6270), standing));
+  f.meshes.push_back(mesh(MeshKind::Box, {1.2f, 0.005f, 7.f}, {0.14f, 0.01f, 1.9f}, hex(0x3a3f4a)));
 
   // Coins: gold discs turned towards the camera, with sparkles.
   for (int i = 0; i < 5; ++i) {
