@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/device/content_files.h"
+#include "platform/content/content_files.h"
 
 namespace engine::animation {
 
@@ -160,7 +160,7 @@ std::shared_ptr<const AnimatorController> loadController(const std::string& path
   if (it == entries.end()) {
     CacheEntry entry;
     std::string text;
-    if (device::readContentText(path, &text, &entry.error)) {
+    if (content::readText(path, &text, &entry.error)) {
       auto c = std::make_shared<AnimatorController>();
       if (parseController(text, path, c.get(), &entry.error)) entry.controller = std::move(c);
     }

@@ -17,7 +17,7 @@
 // "next" names the state that follows a non-looping state when it ends (none: it holds its last
 // pose). Events fire when the state's time passes their time (0 <= time <= length).
 //
-// Controllers are read once per path through the content reader (platform/device/content_files.h)
+// Controllers are read once per path from the content folder (platform/content/content_files.h)
 // and shared; a bad file gives an error naming the file and what is wrong, and no controller.
 #pragma once
 

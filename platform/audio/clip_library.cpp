@@ -1,6 +1,6 @@
 #include "platform/audio/clip_library.h"
 
-#include "platform/device/content_files.h"
+#include "platform/content/content_files.h"
 #include "platform/log/log.h"
 
 namespace engine::audio {
@@ -15,7 +15,7 @@ ClipPtr AudioClips::load(const std::string& path, std::string* error) {
   if (it == entries_.end()) {
     Entry entry;
     std::vector<std::uint8_t> bytes;
-    if (device::readContentFile(path, &bytes, &entry.error)) {
+    if (content::readBytes(path, &bytes, &entry.error)) {
       auto clip = std::make_shared<AudioClip>();
       if (decodeWav(bytes, path, clip.get(), &entry.error)) entry.clip = std::move(clip);
     }

@@ -1,6 +1,6 @@
 // The clip library: audio clips by content path, loaded once and shared.
 //
-// get(path) reads the file through the content reader (platform/device/content_files.h) at the
+// get(path) reads the file from the content folder (platform/content/content_files.h) at the
 // first request and keeps the clip; a failure is logged once as an error naming the file and
 // remembered, so a missing or bad sound costs one line and then plays nothing. Clips made in code
 // can be added under a path of their own. The library is process-wide; clear() empties it.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/camera/screen.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
@@ -10,9 +11,8 @@ namespace engine::ui {
 LocalRect Canvas::rect() const {
   Vec2 extent = size;
   if (isScreenOverlay()) {
-    const ScreenSize screen = screenSize();
-    const float k = canvasScaleFactor(screen);
-    extent = k > 0.f ? Vec2{static_cast<float>(screen.width) / k, static_cast<float>(screen.height) / k} : Vec2{};
+    const float k = canvasScaleFactor();
+    extent = k > 0.f ? Vec2{static_cast<float>(Screen::width()) / k, static_cast<float>(Screen::height()) / k} : Vec2{};
   }
   return {{-extent.x * 0.5f, -extent.y * 0.5f}, extent};
 }
@@ -24,11 +24,10 @@ void Canvas::placeOnScreen() {
   for (Transform* p = self.transform().parent(); p; p = p->parent())
     if (canvasOf(p->object())) return;
 
-  const ScreenSize screen = screenSize();
-  const float k = canvasScaleFactor(screen);
+  const float k = canvasScaleFactor();
   Transform& t = self.transform();
   t.setRotation(Quat::identity());
-  t.setPosition({static_cast<float>(screen.width) * 0.5f, static_cast<float>(screen.height) * 0.5f, 0.f});
+  t.setPosition({static_cast<float>(Screen::width()) * 0.5f, static_cast<float>(Screen::height()) * 0.5f, 0.f});
   Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3::one();
   auto share = [k](float p) { return std::fabs(p) > 1e-12f ? k / p : k; };
   t.setLocalScale({share(parentScale.x), share(parentScale.y), share(parentScale.z)});

@@ -2,8 +2,9 @@
 //
 // Coordinates of a screen-overlay canvas (the convention everything else relies on):
 //   - the canvas keeps its own transform at position (width / 2, height / 2, 0) of the real
-//     screen, no rotation, and uniform scale k = canvasScaleFactor(); it rewrites these at
-//     creation and every frame, so authored values are overwritten;
+//     screen (engine::Screen), no rotation, and uniform scale k = canvasScaleFactor(); it
+//     rewrites these at creation, every frame and at every layout query, so authored values are
+//     overwritten and a new screen size is followed at once;
 //   - hence the world units of everything under it are screen pixels from the bottom-left
 //     corner: an element's world x, y IS its screen position, and code that writes a world
 //     position (a label following a 3D object) places it on screen directly; world z is kept

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
@@ -124,12 +125,12 @@ std::optional<ScreenQuad> screenQuadOf(const Object& object) {
     for (int i = 0; i < 4; ++i) q.corners[i] = {world[i].x, world[i].y};
     return q;
   }
-  const WorldToScreen& project = worldToScreen();
-  if (!project) return std::nullopt;
+  Camera* camera = Camera::main();
+  if (!camera) return std::nullopt;
   for (int i = 0; i < 4; ++i) {
-    std::optional<Vec3> s = project(world[i]);
-    if (!s || s->z <= 0.f) return std::nullopt;  // behind the camera: not on screen
-    q.corners[i] = {s->x, s->y};
+    const Vec3 s = camera->worldToScreenPoint(world[i]);
+    if (s.z <= 0.f) return std::nullopt;  // behind the camera: not on screen
+    q.corners[i] = {s.x, s.y};
   }
   return q;
 }

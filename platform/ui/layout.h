@@ -3,10 +3,10 @@
 //
 // Screen positions are pixels from the bottom-left corner of the real screen. For an object
 // on a screen-overlay canvas they come straight from its world transform (world units are
-// screen pixels there, see canvas.h); for a world-space canvas through the projection set
-// with setWorldToScreen() (screen.h), and none without one. Every query lays the object and
-// its ancestors out first (RectTransform::layout), so answers are current even in the frame
-// in which an object was made or the screen changed size.
+// screen pixels there, see canvas.h); for a world-space canvas through the main camera
+// (platform/camera/camera.h), and none without one or for a corner behind it. Every query lays
+// the object and its ancestors out first (RectTransform::layout), so answers are current even
+// in the frame in which an object was made or the screen changed size.
 //
 // The queries read the running engine's objects; they keep nothing, and a pointer they return
 // is valid for the current frame only.

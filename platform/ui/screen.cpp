@@ -2,26 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/camera/screen.h"
+
 namespace engine::ui {
 
-namespace {
-ScreenSize g_screen;
-WorldToScreen g_worldToScreen;
-}  // namespace
-
-ScreenSize screenSize() { return g_screen; }
-
-void setScreenSize(int width, int height) { g_screen = {width, height}; }
-
-float canvasScaleFactor(ScreenSize screen) {
-  if (screen.width <= 0 || screen.height <= 0) return 0.f;
-  return std::min(static_cast<float>(screen.width) / kReferenceWidth, static_cast<float>(screen.height) / kReferenceHeight);
+float canvasScaleFactor(int width, int height) {
+  if (width <= 0 || height <= 0) return 0.f;
+  return std::min(static_cast<float>(width) / kReferenceWidth, static_cast<float>(height) / kReferenceHeight);
 }
 
-float canvasScaleFactor() { return canvasScaleFactor(g_screen); }
-
-void setWorldToScreen(WorldToScreen projection) { g_worldToScreen = std::move(projection); }
-
-const WorldToScreen& worldToScreen() { return g_worldToScreen; }
+float canvasScaleFactor() { return canvasScaleFactor(Screen::width(), Screen::height()); }
 
 }  // namespace engine::ui
