@@ -49,8 +49,10 @@ void ParticleSystem::simulate(float seconds) {
   float emitting = seconds;
   if (!looping) emitting = std::clamp(duration - playTime_, 0.f, seconds);
   emitDebt_ += std::max(rate, 0.f) * emitting;
-  const float whole = std::floor(emitDebt_);
-  emitDebt_ -= whole;
+  // A hair of slack, so that 0.4 s and then 0.1 s at 10 per second make five, not four and
+  // a rounding error's worth owed.
+  const float whole = std::floor(emitDebt_ + 1e-4f);
+  emitDebt_ = std::max(0.f, emitDebt_ - whole);
   emit(static_cast<int>(std::min(whole, 1e6f)));
   playTime_ += seconds;
   if (!looping && playTime_ >= duration) playing_ = false;
