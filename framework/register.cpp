@@ -1,6 +1,11 @@
 #include "framework/register.h"
 
 #include "framework/core/game_manager.h"
+#include "framework/data/event_manager.h"
+#include "framework/data/preference.h"
+#include "framework/data/profile.h"
+#include "framework/device/sound_manager.h"
+#include "framework/device/utils.h"
 #include "framework/scenes/gameplay.h"
 #include "framework/scenes/popup_animations.h"
 #include "framework/scenes/scene_base.h"
@@ -29,6 +34,12 @@ void registerFrameworkComponents(engine::ComponentRegistry& registry) {
   // Services
   registry.add<Config>();
   registry.add<AttributionTracker>();
+  // Player data and device services
+  registry.add<EventManager>();
+  registry.add<Profile>();
+  registry.add<Preference>();
+  registry.add<SoundManager>();
+  registry.add<Utils>();
 }
 
 }  // namespace Plumvane

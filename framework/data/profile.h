@@ -1,0 +1,104 @@
+// Profile: the player's persistent record (coins, level, games played, tablets, the time of
+// the first start, the unlocked skins and the skin in use), a service singleton.
+//
+// Lifecycle: the record is loaded from the save file when the component is created (the first
+// Profile::Instance()), repaired where values are missing or impossible, and from then on
+// lives in memory. Every write goes through a property and marks the record modified; the
+// per-frame step saves the whole record when it is marked, so any number of changes within a
+// frame cost one save. Nothing saves at pause or quit. The VIP flag is not saved.
+//
+// Save file: persistentDataPath() + SaveFile, in the format of save_file.h, under the pass
+// phrase Passphase() (the game's setting, game_settings.h). Without a pass phrase the record
+// is kept in memory only and the file is neither read nor written.
+//
+// How it fails, so that nothing a player had is lost:
+//   - A save file that cannot be read, deciphered or parsed loads as a first start (or, at a
+//     later Initialize(), keeps the record in memory). Before anything replaces it, it is
+//     moved aside to the same path with DamagedSuffix ("save.dat.bad"), and the record in
+//     memory is written at the next per-frame step.
+//   - The save replaces the file atomically (a temporary file, then a rename), so a crash in
+//     the middle of a save leaves the previous file whole.
+//   - A save that fails (full disk, no folder, no secure random bytes) logs a warning, keeps
+//     the record marked and is tried again by the per-frame step, at most once a second of
+//     real time. The warning is logged again only when the reason changes.
+//
+// Properties are C++ overloads: `CoinAmount()` reads, `CoinAmount(v)` writes. Main thread.
+#pragma once
+
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/singleton.h"
+#include "framework/data/local_time.h"
+#include "framework/data/save_file.h"
+
+namespace Plumvane {
+
+class Profile : public Singleton<Profile> {
+  PLUMVANE_SERVICE(Profile)
+
+ public:
+  using UserData = ProfileUserData;
+
+  // Appended, with its slash, to the persistent data folder's path.
+  static constexpr std::string_view SaveFile = "/save.dat";
+  static constexpr std::string_view DamagedSuffix = ".bad";
+  // Real seconds between a failed save and the next attempt.
+  static constexpr double SaveRetrySeconds = 1.0;
+
+  // The pass phrase of the save file: the game's setting, never a constant in code.
+  static const std::string& Passphase();
+  // persistentDataPath() + SaveFile.
+  static std::string SaveFilePath();
+
+  void onCreate() override;
+  void onUpdate() override;
+
+  bool Vip() const { return _vip; }
+  void Vip(bool value);
+  std::int32_t CurrentSkinIndex() const;
+  void CurrentSkinIndex(std::int32_t value);
+  std::string CurrentSkin() const;
+  void CurrentSkin(const std::string& value);
+  // The live list (a caller that changes it calls RequestSave()); null without data.
+  std::vector<std::string>* Skins();
+  std::int32_t CoinAmount() const;
+  void CoinAmount(std::int32_t value);
+  std::int32_t Level() const;
+  void Level(std::int32_t value);
+  std::int32_t PlayCount() const;
+  void PlayCount(std::int32_t value);
+  std::int32_t TabletAmount() const;
+  void TabletAmount(std::int32_t value);
+  LocalDateTime FirstOpenTime() const;
+
+  void UnlockSkin(const std::string& skin);
+  void RequestSave() { _modifed = true; }
+  // Runs the load again.
+  void Initialize() { Load(); }
+
+  // For tests and tools: the record in memory (null before the first load) and the mark.
+  const UserData* data() const { return _data ? &*_data : nullptr; }
+  bool modified() const { return _modifed; }
+
+ private:
+  void Load();
+  void SaveStep();
+  // Moves an unreadable save file aside. False (with the reason) when it could not.
+  [[nodiscard]] bool KeepDamagedFile(std::string* error);
+  [[nodiscard]] bool WriteSaveFile(std::string* error);
+
+  std::optional<UserData> _data;
+  bool _vip = false;
+  bool _modifed = false;
+
+  // Failure handling of the file.
+  bool _damagedFileToKeep = false;  // an unreadable file is still at the save path
+  double _nextSaveAttempt = -std::numeric_limits<double>::infinity();
+  std::string _lastSaveError;
+};
+
+}  // namespace Plumvane
