@@ -1,7 +1,12 @@
 # One warning policy for every target of the project.
 add_library(plumvane_warnings INTERFACE)
-target_compile_options(plumvane_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow=local
+target_compile_options(plumvane_warnings INTERFACE -Wall -Wextra -Wpedantic
   -Wno-unused-parameter -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(plumvane_warnings INTERFACE -Wshadow=local)
+else()
+  target_compile_options(plumvane_warnings INTERFACE -Wshadow-uncaptured-local)
+endif()
 if(PLUMVANE_WERROR)
   target_compile_options(plumvane_warnings INTERFACE -Werror)
 endif()
