@@ -15,17 +15,23 @@ void SweepAndPrune::update(const std::vector<Proxy>& proxies) {
   assert(std::is_sorted(proxies.begin(), proxies.end(),
                         [](const Proxy& a, const Proxy& b) { return a.key < b.key; }) &&
          "broadphase proxies must come in ascending key order");
-  // Keep last frame's order for the keys that are still here, with their new bounds; the
-  // input is in key order, so each old key is found by binary search.
+  // Keep last frame's order for the keys that are still here, with their new bounds. A key
+  // usually sits at the same input index as last frame; when proxies came or went it is found
+  // by binary search, as the input is in key order. (Searching every frame costs more than it
+  // seems: the sorted order visits the input at random, and at 10,000 proxies the searches
+  // miss the cache.)
   std::vector<char> placed(proxies.size(), 0);
   std::size_t kept = 0;
   for (Sorted& s : sorted_) {
-    auto it = std::lower_bound(proxies.begin(), proxies.end(), s.proxy.key,
-                               [](const Proxy& p, std::uint32_t key) { return p.key < key; });
-    if (it == proxies.end() || it->key != s.proxy.key) continue;
-    std::uint32_t index = static_cast<std::uint32_t>(it - proxies.begin());
+    std::uint32_t index = s.input;
+    if (index >= proxies.size() || proxies[index].key != s.proxy.key) {
+      auto it = std::lower_bound(proxies.begin(), proxies.end(), s.proxy.key,
+                                 [](const Proxy& p, std::uint32_t key) { return p.key < key; });
+      if (it == proxies.end() || it->key != s.proxy.key) continue;
+      index = static_cast<std::uint32_t>(it - proxies.begin());
+    }
     placed[index] = 1;
-    sorted_[kept++] = {*it, index};
+    sorted_[kept++] = {proxies[index], index};
   }
   sorted_.resize(kept);
   for (std::uint32_t i = 0; i < proxies.size(); ++i)
