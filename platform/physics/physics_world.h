@@ -5,11 +5,14 @@
 // every frame the world
 //   1. takes the colliders that take part (Collider::takesPart) and their world bounds,
 //   2. finds overlapping bounds with a sort-and-sweep broadphase (broadphase.h),
-//   3. keeps the pairs with at least one rigid body whose exact shapes overlap (shapes.h),
+//   3. keeps the pairs with at least one rigid body, not both of the same body, whose exact
+//      shapes overlap (shapes.h),
 //   4. reports each pair that did not overlap in the previous step: a pair with a trigger calls
 //      onTriggerEnter(other collider) on every component of both objects, a pair of solid
 //      colliders calls onCollisionEnter(Collision) with the other party's collider, object and
-//      tag. Disabled components hear it too, as contacts are the object's news, not a step.
+//      tag. Disabled components hear it too, as contacts are the object's news, not a step;
+//      components marked for destruction do not. Colliders under a rigid body's object tell
+//      their own object, not the body's.
 // A lasting contact is reported once; a pair that separates and touches again is reported again.
 //
 // Order: pairs are reported in the order of their colliders' registration (the earlier-made
