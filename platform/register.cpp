@@ -8,6 +8,7 @@
 #include "platform/core/registry.h"
 #include "platform/particles/register_particles.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/render_components.h"
 #include "platform/ui/register_ui.h"
 
 namespace engine {
@@ -19,6 +20,7 @@ void registerPlatformComponents(ComponentRegistry& registry) {
   registerAnimationComponents(registry);
   registerParticleComponents(registry);
   registerAudioComponents(registry);
+  render::registerRenderComponents(registry);
 }
 
 void installPlatformSystems(Engine& engine) {
