@@ -78,7 +78,8 @@ void SceneManager::onUpdate() {
       if (Scene* top = _visibleScenes.back().get()) top->OnBackButtonPressed();
     }
   }
-  CheckPendingLoad();
+  // An action ended here counts as this step's: the next one starts in the next frame.
+  if (CheckPendingLoad()) return;
   if (_action || _actions.empty()) return;
   _action = std::move(_actions.front());
   _actions.pop_front();

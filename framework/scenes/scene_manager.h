@@ -157,7 +157,8 @@ class SceneManager : public Singleton<SceneManager> {
   void StartAction();
   void EndAction();
   void TraceAction(const Action& action, const char* phase);
-  void CheckPendingLoad();
+  // Ends the action whose engine scene finished loading without being announced; true if so.
+  bool CheckPendingLoad();
 
   void LoadScene(SceneID sceneId);
   void StartLoading(const std::string& name);
@@ -169,6 +170,8 @@ class SceneManager : public Singleton<SceneManager> {
   void Adopt(const engine::Scene& scene);
   void Park(SceneBase& scene);
   void Unregister(SceneBase& scene);
+  // GetScene, leaving out the objects under this manager.
+  SceneBase* SceneObjectOf(const engine::Scene& scene) const;
   // The registered object for a name, dropping a registration whose object was destroyed.
   SceneBase* Registered(const std::string& name);
   engine::Transform* NodeTransform(const engine::ObjectRef& node) const { return node.transform(); }

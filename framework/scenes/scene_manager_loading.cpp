@@ -33,10 +33,8 @@ void SceneManager::onCreate() {
 }
 
 void SceneManager::Adopt(const engine::Scene& scene) {
-  SceneBase* found = GetScene(scene);
+  SceneBase* found = SceneObjectOf(scene);
   if (!found) return;
-  // An object already under this manager was adopted from another scene (or authored here).
-  if (found->transform().isChildOf(transform())) return;
   if (Registered(scene.name)) {
     engine::log::warning("SceneManager: the scene '" + scene.name + "' is registered already; its second copy is left alone");
     return;
@@ -79,6 +77,13 @@ SceneBase* SceneManager::GetScene(const engine::Scene& scene) {
   return nullptr;
 }
 
+SceneBase* SceneManager::SceneObjectOf(const engine::Scene& scene) const {
+  SceneBase* found = GetScene(scene);
+  // In the boot scene the search also reaches the objects this manager has taken over already.
+  if (found && found->transform().isChildOf(transform())) return nullptr;
+  return found;
+}
+
 SceneBase* SceneManager::Registered(const std::string& name) {
   auto it = _scenes.find(name);
   if (it == _scenes.end()) return nullptr;
@@ -114,13 +119,14 @@ void SceneManager::StartLoading(const std::string& name) {
   _awaitedLoad = engine().loadSceneAsync(name, engine::LoadMode::Additive);
 }
 
-void SceneManager::CheckPendingLoad() {
-  if (!_action || _awaitedLoad.isNone() || !engine().isDone(_awaitedLoad)) return;
+bool SceneManager::CheckPendingLoad() {
+  if (!_action || _awaitedLoad.isNone() || !engine().isDone(_awaitedLoad)) return false;
   // The engine finished the load without announcing the scene: it is not in the catalogue or its
   // file is bad (the engine has logged why). Waiting would stall every later request.
   engine::log::error("SceneManager: the engine scene '" + _awaitedScene + "' could not be loaded; the action " +
                      actionTypeName(_action->Type) + " ends without it");
   EndAction();
+  return true;
 }
 
 void SceneManager::OnSceneLoaded(const engine::Scene& scene, engine::LoadMode) { OnSceneLoaded(scene); }
@@ -131,7 +137,7 @@ void SceneManager::OnSceneLoaded(const engine::Scene& scene) {
     _awaitedScene.clear();
     _awaitedLoad = {};
   }
-  SceneBase* found = GetScene(scene);
+  SceneBase* found = SceneObjectOf(scene);
   if (!found) {
     // Left loaded as it is; but the action that asked for it must not wait for ever.
     if (awaited) {
