@@ -5,6 +5,12 @@
 
 namespace engine::audio {
 
+namespace {
+// Frame times are sums of decimal fractions; a voice that ends at 1.2 s must end in the frame
+// whose clock reads 1.2000000000000002 or 1.1999999999999997 alike.
+constexpr double kClockSlack = 1e-9;
+}  // namespace
+
 SilentMixer::SilentMixer(std::function<double()> clock) : clock_(std::move(clock)) {}
 
 double SilentMixer::played(const Voice& v, double now) const {
@@ -13,8 +19,8 @@ double SilentMixer::played(const Voice& v, double now) const {
 }
 
 bool SilentMixer::ended(const Voice& v, double now) const {
-  if (v.info.loop || now < v.info.startsAt) return false;
-  return played(v, now) >= v.info.clip->lengthSeconds();
+  if (v.info.loop || now + kClockSlack < v.info.startsAt) return false;
+  return played(v, now) + kClockSlack >= v.info.clip->lengthSeconds();
 }
 
 const SilentMixer::Voice* SilentMixer::live(VoiceId id) const {
@@ -91,7 +97,7 @@ std::optional<SilentMixer::VoiceInfo> SilentMixer::voice(VoiceId id) const {
   const Voice* v = live(id);
   if (!v) return std::nullopt;
   VoiceInfo info = v->info;
-  info.sounding = clock_() >= v->info.startsAt;
+  info.sounding = clock_() + kClockSlack >= v->info.startsAt;
   return info;
 }
 
