@@ -1,0 +1,238 @@
+#include "game/level/level_layout.h"
+
+#include <cmath>
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "game/characters/enemy.h"
+#include "game/objects/movers.h"
+#include "game/player/player.h"
+#include "platform/content/content_files.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+
+namespace Game::Scripts::Level {
+
+using nlohmann::json;
+
+namespace {
+
+std::string g_levelFileOverride;
+
+struct KindName {
+  LevelItem::Kind kind;
+  const char* name;
+};
+constexpr KindName kKinds[] = {
+    {LevelItem::Kind::Enemy, "enemy"},      {LevelItem::Kind::Glove, "glove"},
+    {LevelItem::Kind::Saw, "saw"},          {LevelItem::Kind::SwingSaw, "swing-saw"},
+    {LevelItem::Kind::SpinSaw, "spin-saw"}, {LevelItem::Kind::Coin, "coin"},
+};
+
+bool fail(std::string* error, const std::string& file, const std::string& where, const std::string& what) {
+  if (error) *error = file + ": " + (where.empty() ? "" : where + ": ") + what;
+  return false;
+}
+
+bool readNumber(const json& j, const char* key, float* out, bool required, const std::string& file,
+                const std::string& where, std::string* error) {
+  if (!j.contains(key)) return required ? fail(error, file, where, std::string("\"") + key + "\" is missing") : true;
+  if (!j[key].is_number() || !std::isfinite(j[key].get<double>()))
+    return fail(error, file, where, std::string("\"") + key + "\" must be a number");
+  *out = j[key].get<float>();
+  return true;
+}
+
+bool readWhole(const json& j, const char* key, int* out, const std::string& file, const std::string& where,
+               std::string* error) {
+  if (!j[key].is_number_integer()) return fail(error, file, where, std::string("\"") + key + "\" must be a whole number");
+  *out = j[key].get<int>();
+  return true;
+}
+
+}  // namespace
+
+const char* levelItemKindName(LevelItem::Kind kind) {
+  for (const KindName& k : kKinds)
+    if (k.kind == kind) return k.name;
+  return "?";
+}
+
+bool parseLevel(const std::string& text, const std::string& file, LevelData* out, std::string* error) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    return fail(error, file, "", std::string("not valid JSON: ") + e.what());
+  }
+  if (!doc.is_object()) return fail(error, file, "", "a level file must be a JSON object");
+  static const std::set<std::string> kTopKeys = {"trackLength", "bossNumber", "playerNumber", "items", "name", "comment"};
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (!kTopKeys.count(it.key())) return fail(error, file, "", "unknown key \"" + it.key() + "\"");
+
+  LevelData data;
+  if (!readNumber(doc, "trackLength", &data.trackLength, true, file, "", error)) return false;
+  if (data.trackLength <= 0.f) return fail(error, file, "", "\"trackLength\" must be above 0");
+  if (!doc.contains("bossNumber")) return fail(error, file, "", "\"bossNumber\" is missing");
+  if (!readWhole(doc, "bossNumber", &data.bossNumber, file, "", error)) return false;
+  if (doc.contains("playerNumber")) {
+    if (!readWhole(doc, "playerNumber", &data.playerNumber, file, "", error)) return false;
+    data.hasPlayerNumber = true;
+  }
+  if (doc.contains("items")) {
+    if (!doc["items"].is_array()) return fail(error, file, "", "\"items\" must be a list");
+    static const std::set<std::string> kItemKeys = {"kind", "x", "z", "number", "reach", "omega", "speed", "name", "comment"};
+    std::size_t index = 0;
+    for (const json& j : doc["items"]) {
+      const std::string where = "item " + std::to_string(index++);
+      if (!j.is_object()) return fail(error, file, where, "an item must be a JSON object");
+      for (auto it = j.begin(); it != j.end(); ++it)
+        if (!kItemKeys.count(it.key())) return fail(error, file, where, "unknown key \"" + it.key() + "\"");
+      if (!j.contains("kind") || !j["kind"].is_string()) return fail(error, file, where, "\"kind\" must be a text");
+      LevelItem item;
+      const std::string kind = j["kind"].get<std::string>();
+      bool known = false;
+      for (const KindName& k : kKinds)
+        if (kind == k.name) {
+          item.kind = k.kind;
+          known = true;
+        }
+      if (!known)
+        return fail(error, file, where, "unknown kind '" + kind + "' (enemy, glove, saw, swing-saw, spin-saw, coin)");
+      if (!readNumber(j, "z", &item.z, true, file, where, error) || !readNumber(j, "x", &item.x, false, file, where, error))
+        return false;
+      if (item.kind == LevelItem::Kind::Enemy) {
+        if (!j.contains("number")) return fail(error, file, where, "an enemy needs a \"number\"");
+        if (!readWhole(j, "number", &item.number, file, where, error)) return false;
+      } else if (j.contains("number")) {
+        return fail(error, file, where, "only enemies have a \"number\"");
+      }
+      if (!readNumber(j, "reach", &item.reach, false, file, where, error) ||
+          !readNumber(j, "omega", &item.omega, false, file, where, error))
+        return false;
+      if (j.contains("speed")) {
+        if (!readNumber(j, "speed", &item.speed, true, file, where, error)) return false;
+        item.hasSpeed = true;
+      }
+      if ((j.contains("reach") || j.contains("omega")) && item.kind != LevelItem::Kind::SwingSaw)
+        return fail(error, file, where, "only swing saws have \"reach\" and \"omega\"");
+      if (j.contains("speed") && item.kind != LevelItem::Kind::SpinSaw)
+        return fail(error, file, where, "only spin saws have a \"speed\"");
+      if (j.contains("reach") && item.reach < 0.f) return fail(error, file, where, "\"reach\" must be 0 or more");
+      if (j.contains("name")) {
+        if (!j["name"].is_string()) return fail(error, file, where, "\"name\" must be a text");
+        item.name = j["name"].get<std::string>();
+      }
+      data.items.push_back(item);
+    }
+  }
+  *out = std::move(data);
+  return true;
+}
+
+void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
+  f.add("levelFile", &LevelLayout::levelFile);
+  f.add("enemyTemplate", &LevelLayout::enemyTemplate);
+  f.add("gloveTemplate", &LevelLayout::gloveTemplate);
+  f.add("sawTemplate", &LevelLayout::sawTemplate);
+  f.add("swingSawTemplate", &LevelLayout::swingSawTemplate);
+  f.add("spinSawTemplate", &LevelLayout::spinSawTemplate);
+  f.add("coinTemplate", &LevelLayout::coinTemplate);
+  f.add("goal", &LevelLayout::goal);
+  f.add("arena", &LevelLayout::arena);
+  f.add("floor", &LevelLayout::floor);
+  f.add("boss", &LevelLayout::boss);
+  f.add("player", &LevelLayout::player);
+  f.add("arenaDistance", &LevelLayout::arenaDistance);
+  f.add("floorMargin", &LevelLayout::floorMargin);
+}
+
+void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
+const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride; }
+
+engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
+  switch (kind) {
+    case LevelItem::Kind::Enemy: return enemyTemplate;
+    case LevelItem::Kind::Glove: return gloveTemplate;
+    case LevelItem::Kind::Saw: return sawTemplate;
+    case LevelItem::Kind::SwingSaw: return swingSawTemplate;
+    case LevelItem::Kind::SpinSaw: return spinSawTemplate;
+    case LevelItem::Kind::Coin: return coinTemplate;
+  }
+  return {};
+}
+
+void LevelLayout::onCreate() {
+  const std::string file = g_levelFileOverride.empty() ? levelFile : g_levelFileOverride;
+  if (file.empty()) return;  // a hand-made level: nothing to lay out
+  std::string text, error;
+  LevelData data;
+  if (!engine::content::readText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
+    engine::log::error("cannot lay out the level: " + error);
+    return;
+  }
+  for (std::size_t i = 0; i < data.items.size(); ++i)
+    if (!TemplateFor(data.items[i].kind)) {
+      engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i) + ": '" +
+                         object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
+      return;
+    }
+
+  data_ = data;
+  loadedFile_ = file;
+  laidOut_ = true;
+
+  if (auto* b = boss.get()) b->InitHp(data.bossNumber);
+  if (auto* p = player.get(); p && data.hasPlayerNumber) p->InitHp(data.playerNumber);
+  auto setZ = [](engine::ObjectRef ref, float z) {
+    if (engine::Transform* t = ref.transform()) {
+      engine::Vec3 local = t->localPosition();
+      t->setLocalPosition({local.x, local.y, z});
+    }
+  };
+  setZ(goal, data.trackLength);
+  setZ(arena, data.trackLength + arenaDistance);
+  if (engine::Transform* t = floor.transform()) {
+    const engine::Vec3 local = t->localPosition();
+    const engine::Vec3 scale = t->localScale();
+    t->setLocalPosition({local.x, local.y, data.trackLength * 0.5f});
+    t->setLocalScale({scale.x, scale.y, data.trackLength + 2.f * floorMargin + arenaDistance});
+  }
+
+  std::map<LevelItem::Kind, int> serials;
+  for (const LevelItem& item : data.items)
+    if (engine::Object* original = TemplateFor(item.kind).get()) Place(item, *original, ++serials[item.kind]);
+}
+
+void LevelLayout::Place(const LevelItem& item, const engine::Object& original, int serial) {
+  engine::Object& copy = engine().instantiate(original, &transform());
+  copy.setName(item.name.empty() ? original.name() + " " + std::to_string(serial) : item.name);
+  const float height = original.transform().localPosition().y;
+  copy.transform().setLocalPosition({item.x, height, item.z});
+
+  switch (item.kind) {
+    case LevelItem::Kind::Enemy:
+      if (auto* enemy = copy.get<Game::Scripts::Character::Enemy>()) enemy->InitHp(item.number);
+      break;
+    case LevelItem::Kind::SwingSaw:
+      if (auto* swing = copy.getInChildren<Game::Scripts::Oscillator>()) {
+        // The authored direction gives the axis of the swing; the level gives its reach.
+        if (item.reach >= 0.f) {
+          const float len = swing->directer.length();
+          if (len > 0.f) swing->amplitude = item.reach / len;
+        }
+        if (item.omega >= 0.f) swing->omega = item.omega;
+      }
+      break;
+    case LevelItem::Kind::SpinSaw:
+      if (auto* rotor = copy.getInChildren<Game::Scripts::Rotor>(); rotor && item.hasSpeed) rotor->speed = item.speed;
+      break;
+    case LevelItem::Kind::Glove:
+    case LevelItem::Kind::Saw:
+    case LevelItem::Kind::Coin: break;
+  }
+}
+
+}  // namespace Game::Scripts::Level

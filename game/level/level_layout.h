@@ -1,0 +1,105 @@
+// LevelLayout: lays a level out from a level file when it is created, so that levels are data.
+//
+// A level file (content/levels/*.json, see docs/levels.md) gives the track's length (the goal's
+// z), the boss's number, optionally the player's starting number, and a list of items, each a
+// kind, a place (x across the track, z along it) and, for enemies, a number:
+//
+//   {"trackLength": 200, "bossNumber": 100, "playerNumber": 1,
+//    "items": [{"kind": "glove", "z": 15, "x": -2},
+//              {"kind": "enemy", "z": 30, "x": 0, "number": 1},
+//              {"kind": "swing-saw", "z": 125, "x": -1, "reach": 1.5, "omega": 2},
+//              {"kind": "spin-saw", "z": 60, "x": 0, "speed": 240},
+//              {"kind": "saw", "z": 140, "x": 2.2}, {"kind": "coin", "z": 25, "x": 0}]}
+//
+// Each item is a copy of the template authored for its kind, made a child of this object at
+// (x, the template's own height, z) and named after the template with a running number per
+// kind ("Enemy 3"). The goal is put at z = trackLength, the arena `arenaDistance` beyond it, and
+// the floor stretched over the whole track.
+//
+// Failure: a file that cannot be read or is wrong in any item is logged as one error naming
+// the file, the item and the field, and nothing of it is laid out (the scene's own objects
+// stay as authored). A kind without a template is such an error too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+
+namespace Game::Scripts::Character {
+class Enemy;
+class Player;
+}  // namespace Game::Scripts::Character
+
+namespace Game::Scripts::Level {
+
+struct LevelItem {
+  enum class Kind { Enemy, Glove, Saw, SwingSaw, SpinSaw, Coin };
+  Kind kind = Kind::Glove;
+  float x = 0.f;
+  float z = 0.f;
+  int number = 0;        // enemies
+  float reach = -1.f;    // swing saws: half the swing across the track; < 0 keeps the template's
+  float omega = -1.f;    // swing saws: radians per second; < 0 keeps the template's
+  float speed = 0.f;     // spin saws: degrees per second; 0 keeps the template's
+  bool hasSpeed = false;
+  std::string name;      // optional name of the copy
+};
+
+struct LevelData {
+  float trackLength = 0.f;
+  int bossNumber = 0;
+  bool hasPlayerNumber = false;
+  int playerNumber = 0;
+  std::vector<LevelItem> items;
+};
+
+// Reads a level file's text; `file` names it in messages.
+[[nodiscard]] bool parseLevel(const std::string& text, const std::string& file, LevelData* out, std::string* error);
+const char* levelItemKindName(LevelItem::Kind kind);
+
+class LevelLayout : public engine::Component {
+  ENGINE_COMPONENT(LevelLayout)
+ public:
+  static void declareFields(engine::FieldList<LevelLayout>& f);
+
+  void onCreate() override;
+
+  // The level file that the next layout reads instead of its authored one (the level
+  // progression, tools, tests); empty: the authored one.
+  static void SetLevelFileOverride(std::string file);
+  static const std::string& LevelFileOverride();
+
+  // Authored.
+  std::string levelFile;
+  engine::ObjectRef enemyTemplate;
+  engine::ObjectRef gloveTemplate;
+  engine::ObjectRef sawTemplate;
+  engine::ObjectRef swingSawTemplate;
+  engine::ObjectRef spinSawTemplate;
+  engine::ObjectRef coinTemplate;
+  engine::ObjectRef goal;
+  engine::ObjectRef arena;
+  engine::ObjectRef floor;
+  engine::Ref<Game::Scripts::Character::Enemy> boss;
+  engine::Ref<Game::Scripts::Character::Player> player;
+  float arenaDistance = 8.f;
+  float floorMargin = 10.f;  // floor beyond each end of the track
+
+  // What was laid out, for tests and the bot.
+  bool LaidOut() const { return laidOut_; }
+  const LevelData& Data() const { return data_; }
+  const std::string& LoadedFile() const { return loadedFile_; }
+
+ private:
+  engine::ObjectRef TemplateFor(LevelItem::Kind kind) const;
+  void Place(const LevelItem& item, const engine::Object& original, int serial);
+
+  bool laidOut_ = false;
+  LevelData data_;
+  std::string loadedFile_;
+};
+
+}  // namespace Game::Scripts::Level

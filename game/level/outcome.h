@@ -1,0 +1,28 @@
+// The outcome of the running level, for the runner's end line and --until-outcome.
+//
+//   Won      the boss's number (the object tagged "Boss", its Enemy component) is 0 or below;
+//   Lost     the player has died (its DieState, or its number at 0 or below) or the boss has
+//            beaten it in the fight;
+//   Running  neither, or no player in the scene.
+// A loss is looked at first; nothing in the game lets a player lose after the boss fell.
+// A query with no memory: it reads the scene each time it is called.
+#pragma once
+
+namespace engine {
+class Engine;
+}
+
+namespace Game {
+
+struct LevelOutcome {
+  enum Kind { Running, Won, Lost };
+  Kind kind = Running;
+  int playerHp = 0;
+  bool decided = false;
+};
+
+const char* outcomeName(LevelOutcome::Kind kind);  // "running", "won", "lost"
+
+LevelOutcome currentOutcome(engine::Engine& engine);
+
+}  // namespace Game

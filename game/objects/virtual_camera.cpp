@@ -1,0 +1,25 @@
+#include "game/objects/virtual_camera.h"
+
+#include "platform/core/engine.h"
+
+namespace Game::Scripts {
+
+engine::Ref<VirtualCamera> VirtualCamera::instance_;
+
+void VirtualCamera::onCreate() {
+  instance_ = this;
+  _virtualCamera = object().get<engine::FollowRig>();
+}
+
+void VirtualCamera::ChangeFollower(engine::Transform* newFollower) {
+  if (auto* rig = _virtualCamera.get()) rig->setFollow(newFollower);
+}
+
+void VirtualCamera::ChangeFollower(engine::Transform* newFollower, engine::Vec3 newRotation) {
+  engine::FollowRig* rig = _virtualCamera.get();
+  if (!rig) return;
+  rig->setFollow(newFollower);
+  rig->transform().setLocalEulerAngles(newRotation);
+}
+
+}  // namespace Game::Scripts

@@ -1,0 +1,32 @@
+// VirtualCamera: a holder for the follow-camera rig on its object, registered so that any code
+// can change what the rig follows. The one created last is registered. Without a rig on the
+// object, changing the follower does nothing.
+#pragma once
+
+#include "platform/camera/follow_rig.h"
+#include "platform/core/component.h"
+#include "platform/core/refs.h"
+#include "platform/math/vec.h"
+
+namespace Game::Scripts {
+
+class VirtualCamera : public engine::Component {
+  ENGINE_COMPONENT(VirtualCamera)
+ public:
+  static VirtualCamera* Instance() { return instance_.get(); }
+
+  void onCreate() override;
+
+  // None makes the rig stop following.
+  void ChangeFollower(engine::Transform* newFollower);
+  // Also turns the rig to `newRotation` (local Euler degrees).
+  void ChangeFollower(engine::Transform* newFollower, engine::Vec3 newRotation);
+
+  engine::FollowRig* Rig() const { return _virtualCamera.get(); }
+
+ private:
+  engine::Ref<engine::FollowRig> _virtualCamera;
+  static engine::Ref<VirtualCamera> instance_;
+};
+
+}  // namespace Game::Scripts

@@ -1,0 +1,211 @@
+#include "game/player/player.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/characters/animator_character.h"
+#include "game/characters/character_states.h"
+#include "game/characters/enemy.h"
+#include "game/level/level.h"
+#include "game/objects/world_space_ui.h"
+#include "game/player/attack_boss_state.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/physics/collider.h"
+#include "platform/ui/image.h"
+
+namespace Game::Scripts::Character {
+
+engine::Ref<Player> Player::instance_;
+
+Player::Player() = default;
+Player::~Player() = default;
+
+void Player::declareFields(engine::FieldList<Player>& f) {
+  declareCharacterFields(f);
+  f.add("speed", &Player::speed);
+  f.add("glove", &Player::glove);
+  f.add("runRange", &Player::runRange);
+  f.add("jumpHeight", &Player::jumpHeight);
+  f.add("particleGlove", &Player::particleGlove);
+  f.add("particleLevelUp", &Player::particleLevelUp);
+  f.add("textLvUp", &Player::textLvUp);
+  f.add("tapFast", &Player::tapFast);
+  f.add("loseUI", &Player::loseUI);
+  f.add("gloveScale", &Player::gloveScale);
+  f.add("test", &Player::test);
+}
+
+void Player::onCreate() {
+  instance_ = this;
+  startP = {0.f, 0.f};
+  if (auto* hint = tapFast.get()) hint->object().setActive(false);
+  FXStop();
+  if (auto* lose = loseUI.get()) lose->setEnabled(false);
+  InitState();
+  _attackBossState = std::make_unique<AttackBossState>(*this);
+  Type = CharacterType::Player;
+  _beginGamePlayerState = std::make_unique<BeginGamePlayerState>(*this);
+  ChangeState(_beginGamePlayerState.get());
+
+  if (engine::Object* original = test.get()) {
+    // The copy stays in the player's scene; its label parents itself under the main canvas
+    // while it is made and is placed from the next frame on.
+    engine::Object& copy = engine().instantiate(*original, nullptr, object().scene());
+    copy.transform().setPosition(transform().position());
+    copy.transform().setRotation(engine::Quat::identity());
+    label_ = &copy;
+    if (auto* ui = copy.get<WorldSpaceUi>()) ui->SetFollower(&transform());
+  }
+}
+
+void Player::onDestroy() {
+  if (instance_.get() == this) instance_ = {};
+}
+
+void Player::GetDamaged(int damage) {
+  engine::log::info("bi tru " + std::to_string(damage) + " mau");
+  SetHp(currentHp - damage);
+}
+
+void Player::Move() {
+  transform().translate(engine::Vec3::forward() * (speed * engine().time().deltaTime), engine::Space::Self);
+  TouchHandler();
+}
+
+void Player::TouchHandler() {
+  const engine::Input& in = engine().input();
+  if (in.pointerWentDown()) {
+    _touched = true;
+    startP = in.pointerPosition();
+  }
+  if (in.pointerWentUp()) _touched = false;
+  if (in.touchCount() > 0) {
+    _touched = true;
+    if (in.touch(0).phase == engine::TouchPhase::Began) startP = in.touch(0).position;
+  }
+  if (!_touched) return;
+
+  const engine::Vec2 p = in.touchCount() > 0 ? in.touch(0).position : in.pointerPosition();
+  const float x = std::clamp((p.x - startP.x) / kPixelsPerUnit, -kSteerClamp, kSteerClamp);
+  if (x <= -runRange || x >= runRange) {
+    if (x >= runRange)
+      startP.x = p.x - kPixelsPerUnit * runRange;
+    else
+      startP.x = p.x + kPixelsPerUnit * runRange;
+  }
+  const engine::Vec3 local = transform().localPosition();
+  transform().setLocalPosition({x, local.y, local.z});
+}
+
+// ---------------------------------------------------------------- contacts
+
+void Player::onTriggerEnter(engine::Collider& other) {
+  // The other party's object: a handler before this one may have destroyed it.
+  engine::ObjectRef otherRef(&other.object());
+  auto tagIs = [&](const char* tag) { return otherRef && otherRef->compareTag(tag); };
+  if (tagIs("Goal")) OnGoal();
+  if (tagIs("Enemy")) OnEnemy(*otherRef);
+  if (tagIs("Glove")) OnGlove(*otherRef);
+  if (tagIs("Saw")) OnSaw();
+}
+
+void Player::OnGoal() {
+  if (AnimatorCharacter* driver = Animator()) driver->SetTrigger("Jump");
+  engine::log::info("Detect goal");
+  TapFastOn();
+  ChangeState(_attackBossState.get());
+  const engine::Vec3 local = transform().localPosition();
+  transform().setLocalPosition({local.x, jumpHeight, local.z});
+  if (auto* level = Level::Level::Instance()) level->ChangeState(Level::Level::State::Complete);
+}
+
+void Player::OnEnemy(engine::Object& other) {
+  engine::log::info("Find enemy");
+  Enemy* e = other.get<Enemy>();
+  if (!e) return;  // a tagged object without an Enemy component cannot fight
+
+  if (e->GetHp() < currentHp) {
+    ChangeState(AttackState.get());
+    FXAttack();
+    ShowGain(e->GetHp());
+    SetHp(currentHp + e->GetHp());
+    e->GetDamaged(currentHp);
+    if (auto* image = other.getInChildren<engine::ui::Image>(); image && !image->isMarkedForDestruction())
+      engine().destroy(*image);
+    ScaleGlove();
+  }
+  if (e->GetHp() >= currentHp) {
+    if (AnimatorCharacter* driver = e->Animator()) driver->Attack();
+    OnLoseUI();
+    SetHp(0);
+    ChangeState(DieState.get());
+  }
+}
+
+void Player::OnGlove(engine::Object& other) {
+  engine::log::info("Glove size up!");
+  if (auto* fx = particleLevelUp.get()) {
+    fx->play();
+    engine::Ref<engine::particles::ParticleSystem> ref(fx);
+    engine().tweens().delayedCall(0.4f, [ref] {
+      if (auto* p = ref.get()) p->stop();
+    });
+  }
+  ShowGain(1);
+  SetHp(currentHp + 1);
+  ScaleGlove();
+  engine().destroy(other);
+}
+
+void Player::OnSaw() {
+  SetHp(0);
+  OnLoseUI();
+  ChangeState(DieState.get());
+}
+
+void Player::ShowGain(int gain) {
+  engine::ui::Text* label = textLvUp.get();
+  if (!label) return;
+  label->setEnabled(true);
+  label->setText("+" + std::to_string(gain));
+  if (auto* anim = label->object().get<engine::animation::Animator>()) anim->setTrigger("LvUp");
+}
+
+void Player::ScaleGlove() {
+  engine::Transform* t = glove.transform();
+  if (!t) return;
+  const float c = (static_cast<float>(currentHp) * 0.05f) / gloveScale;
+  t->setLocalScale(t->localScale() + engine::Vec3{c, c, c});
+}
+
+// ---------------------------------------------------------------- effects and screens
+
+void Player::FXAttack() {
+  engine::Ref<engine::particles::ParticleSystem> fx = particleGlove;
+  engine().tweens().delayedCall(0.2f, [fx] {
+    if (auto* p = fx.get()) p->play();
+  });
+  engine().tweens().delayedCall(0.4f, [fx] {
+    if (auto* p = fx.get()) p->stop();
+  });
+}
+
+void Player::FXStop() {
+  if (auto* p = particleGlove.get()) p->stop();
+  if (auto* p = particleLevelUp.get()) p->stop();
+}
+
+void Player::TapFastOn() {
+  if (auto* hint = tapFast.get()) hint->object().setActive(true);
+}
+
+void Player::TapFastOff() {
+  if (auto* hint = tapFast.get()) hint->object().setActive(false);
+}
+
+void Player::OnLoseUI() {
+  if (auto* lose = loseUI.get()) lose->setEnabled(true);
+}
+
+}  // namespace Game::Scripts::Character

@@ -1,0 +1,107 @@
+// Player: the character the user controls.
+//
+// Once the level has started it runs forward on its own at `speed` and is steered sideways by
+// dragging: one local unit per 100 screen pixels from the press point, at most 3 either way;
+// past `runRange` the press point is carried along with the finger, so that moving back moves
+// the player inward at once. Contacts with tagged objects (its trigger volume) decide the run:
+//   "Goal"   jump, the boss fight begins (AttackBossState), the level completes;
+//   "Enemy"  a weaker enemy is beaten and its number added; an equal or stronger one kills;
+//   "Glove"  the number grows by 1 and the glove is taken;
+//   "Saw"    death.
+// Death shows the lose screen (`loseUI`), except a death by the saw's own damage, which comes
+// through the any-state check of Character.
+//
+// Creation order matters: the animation driver must be set up before the player is created, as
+// the player asks it for "Idle" while it is made (scene files list the driver first).
+// Every scene reference (labels, particles, lose screen, hint, template, level) may be missing:
+// the player then skips what it would have done with it.
+#pragma once
+
+#include <memory>
+
+#include "game/characters/character.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/math/vec.h"
+#include "platform/particles/particle_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+
+namespace Game::Scripts::Character {
+
+class AttackBossState;
+class BeginGamePlayerState;
+
+class Player : public Character {
+  ENGINE_COMPONENT(Player)
+ public:
+  Player();
+  ~Player() override;
+
+  static void declareFields(engine::FieldList<Player>& f);
+
+  // The player of the running scene: the one created last, none once it is destroyed.
+  static Player* Instance() { return instance_.get(); }
+
+  void onCreate() override;
+  void onDestroy() override;
+  void onTriggerEnter(engine::Collider& other) override;
+
+  void GetDamaged(int damage) override;
+  void Move() override;
+
+  void FXAttack();
+  void FXStop();
+  void TapFastOff();
+  void OnLoseUI();
+
+  // Authored fields.
+  float speed = 10.f;
+  engine::ObjectRef glove;
+  float runRange = 3.f;
+  float jumpHeight = 0.f;
+  engine::Ref<engine::particles::ParticleSystem> particleGlove;
+  engine::Ref<engine::particles::ParticleSystem> particleLevelUp;
+  engine::Ref<engine::ui::Text> textLvUp;
+  engine::Ref<engine::ui::Text> tapFast;
+  engine::Ref<engine::ui::Canvas> loseUI;
+  float gloveScale = 40.f;
+  engine::ObjectRef test;
+
+  // Read by the fight, the outcome and tests.
+  AttackBossState* BossFight() const { return _attackBossState.get(); }
+  BeginGamePlayerState* BeginState() const { return _beginGamePlayerState.get(); }
+  engine::Vec2 DragAnchor() const { return startP; }
+  bool Touched() const { return _touched; }
+  // The copy of `test` made at creation, or none.
+  engine::ObjectRef Marker() const { return label_; }
+
+  // The steering's scale: one local unit sideways per this many pixels of drag, and the widest
+  // sideways position, whatever `runRange` is.
+  static constexpr float kPixelsPerUnit = 100.f;
+  static constexpr float kSteerClamp = 3.f;
+
+ private:
+  friend class AttackBossState;
+
+  void TapFastOn();
+  void ScaleGlove();
+  void TouchHandler();
+  // "+N" on the level-up label and its "LvUp", fired directly on the label's animator.
+  void ShowGain(int gain);
+
+  void OnGoal();
+  void OnEnemy(engine::Object& other);
+  void OnGlove(engine::Object& other);
+  void OnSaw();
+
+  std::unique_ptr<BeginGamePlayerState> _beginGamePlayerState;
+  std::unique_ptr<AttackBossState> _attackBossState;
+  bool _touched = false;
+  engine::Vec2 startP{};
+  engine::ObjectRef label_;
+
+  static engine::Ref<Player> instance_;
+};
+
+}  // namespace Game::Scripts::Character

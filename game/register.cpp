@@ -1,0 +1,43 @@
+#include "game/register.h"
+
+#include "game/characters/animator_character.h"
+#include "game/characters/enemy.h"
+#include "game/characters/lv_up_anim.h"
+#include "game/level/level.h"
+#include "game/level/level_layout.h"
+#include "game/objects/coin.h"
+#include "game/objects/coin_label.h"
+#include "game/objects/markers.h"
+#include "game/objects/movers.h"
+#include "game/objects/obstacle.h"
+#include "game/objects/rotate_arbitrary.h"
+#include "game/objects/virtual_camera.h"
+#include "game/objects/world_space_ui.h"
+#include "game/player/player.h"
+#include "platform/core/registry.h"
+
+namespace Game {
+
+void registerGameComponents(engine::ComponentRegistry& registry) {
+  using namespace Game::Scripts;
+  registry.add<Character::AnimatorCharacter>();
+  registry.add<Character::LvUpAnim>();
+  registry.add<Character::Enemy>();
+  registry.add<Character::Boss>();
+  registry.add<Character::Player>();
+  registry.add<Level::Level>();
+  registry.add<Level::LevelLayout>();
+  registry.add<WorldSpaceUi>();
+  registry.add<Coin>();
+  registry.add<CoinLabel>();
+  registry.add<Obstacle::Saw>();
+  registry.add<Oscillator>();
+  registry.add<Rotor>();
+  registry.add<Plumvane::RotateArbitrary>();
+  registry.add<VirtualCamera>();
+  registry.add<Goal>();
+  registry.add<FuryBar>();
+  registry.add<Item::Item>();
+}
+
+}  // namespace Game
