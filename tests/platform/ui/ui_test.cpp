@@ -5,6 +5,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/camera/camera.h"
 #include "platform/camera/screen.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
@@ -266,6 +267,31 @@ TEST_F(UiTest, FingersOfAWorldSpaceCanvasNeedAMainCamera) {
   character.add<Image>();
   EXPECT_FALSE(events.raycast({540, 960}));
   EXPECT_TRUE(isShownOnCanvas(character));
+}
+
+TEST_F(UiTest, AWorldSpaceCanvasIsHitWhereTheMainCameraShowsIt) {
+  EventSystem& events = engine.createObject("EventSystem").add<EventSystem>();
+  Object& cam = engine.createObject("Camera");
+  cam.setTag("MainCamera");
+  cam.add<Camera>();
+  Object& board = engine.createObject("Board");
+  board.setActive(false);  // authored values before creation, or it would take the screen
+  board.transform().setPosition({0, 0, 10});  // straight ahead of the camera
+  board.transform().setLocalScale({0.01f, 0.01f, 0.01f});
+  Canvas& canvas = board.add<Canvas>();
+  canvas.renderMode = RenderMode::WorldSpace;
+  canvas.size = {200, 100};  // 2 x 1 world units
+  board.setActive(true);
+  Image& image = makeElement<Image>(canvas.transform(), "Sign", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 100});
+  std::optional<ScreenQuad> q = screenQuadOf(image.object());
+  ASSERT_TRUE(q);
+  EXPECT_NEAR(q->center().x, 540.f, 0.5f);
+  EXPECT_NEAR(q->center().y, 960.f, 0.5f);
+  EXPECT_EQ(events.raycast({540, 960}), &image);
+  EXPECT_FALSE(events.raycast({540, 1500}));
+  board.transform().setPosition({0, 0, -10});  // behind the camera: not on screen at all
+  EXPECT_FALSE(screenQuadOf(image.object()).has_value());
+  EXPECT_FALSE(events.raycast({540, 960}));
 }
 
 TEST_F(UiTest, TheTopmostTargetIsHitFirst) {
