@@ -164,6 +164,18 @@ TEST_F(UiTest, AGraphicWithoutARectangleGetsOneAndKeepsItsPlace) {
   expectRect(screenRectOf(o), {150, 250, 100, 100});
 }
 
+TEST_F(UiTest, ImagesAndLabelsFadeByTheirAlphaOnly) {
+  Canvas& canvas = makeCanvas();
+  Image& shield = makeElement<Image>(canvas.transform(), "Shield", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+  Text& label = makeElement<Text>(canvas.transform(), "Label", {0, 0}, {0, 0}, {0, 0}, {10, 10});
+  shield.setColor({0.2f, 0.4f, 0.6f, 0.f});
+  engine.tweens().fade(shield, {.to = 0.8f, .duration = 0.5f});
+  engine.tweens().fade(label, {.to = 0.f, .duration = 0.5f});
+  for (int i = 0; i < 40; ++i) engine.frame(kFrame);
+  EXPECT_EQ(shield.color(), (Color{0.2f, 0.4f, 0.6f, 0.8f}));
+  EXPECT_EQ(label.color(), Color::white().withAlpha(0.f));
+}
+
 TEST_F(UiTest, OnlyElementsOnAnEnabledCanvasChainAreShown) {
   Canvas& canvas = makeCanvas();
   Image& image = makeElement<Image>(canvas.transform(), "Image", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
