@@ -87,7 +87,9 @@ bool Profile::KeepDamagedFile(std::string* error) {
 void Profile::SaveStep() {
   if (!_modifed) return;
   const double now = engine().time().realtimeSinceStartup;
-  if (now < _nextSaveAttempt) return;
+  // A microsecond of slack: real time is a sum of frame durations and may fall a rounding
+  // error short of the exact second.
+  if (now + 1e-6 < _nextSaveAttempt) return;
   _modifed = false;
   std::string error;
   if (WriteSaveFile(&error)) {
