@@ -37,6 +37,10 @@ Engine::Engine() : tasks_(*this) {
 }
 
 Engine::~Engine() {
+  // Teardown is not part of the run: nothing of it reaches the trace, whose listeners may
+  // already be gone.
+  trace_.setListener(nullptr);
+  trace_.close();
   // Destroy everything while handles still resolve, so onDestroy handlers can look around.
   for (auto& slot : objects_)
     if (slot.object && !slot.object->transform_.parent_.generation) destroy(*slot.object);
