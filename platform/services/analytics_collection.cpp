@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/services/call_trace.h"
+#include "platform/services/record_file.h"
 
 namespace engine::services::analytics {
 
@@ -13,8 +14,12 @@ std::atomic<bool> g_enabled{false};
 
 void SetAnalyticsCollectionEnabled(bool enabled) {
   g_enabled.store(enabled);
-  if (Engine* engine = Engine::current())
-    engine->postToMainThread([enabled] { traceCall("analytics", "SetAnalyticsCollectionEnabled", TraceFields::array({enabled})); });
+  postToEngine(Engine::current(), [enabled] {
+    traceCall("analytics", "SetAnalyticsCollectionEnabled", TraceFields::array({enabled}));
+    Record line = callRecord("SetAnalyticsCollectionEnabled");
+    line["enabled"] = enabled;
+    appendRecordOrWarn(kAnalyticsRecords, line);
+  });
 }
 
 bool analyticsCollectionEnabled() { return g_enabled.load(); }

@@ -26,4 +26,20 @@ void traceCallResult(std::string_view svc, std::string_view fn, TraceFields args
   engine->trace().emit("call", fields);
 }
 
+void traceCallError(std::string_view svc, std::string_view fn, TraceFields args, std::string_view error) {
+  Engine* engine = Engine::current();
+  if (!engine) return;
+  TraceFields fields = callFields(svc, fn, std::move(args));
+  fields["error"] = error;
+  engine->trace().emit("call", fields);
+}
+
+void traceCallback(std::string_view svc, std::string_view fn, TraceFields args) {
+  if (Engine* engine = Engine::current()) engine->trace().emit("callback", callFields(svc, fn, std::move(args)));
+}
+
+void postToEngine(Engine* engine, std::function<void()> fn) {
+  if (engine && Engine::current() == engine) engine->postToMainThread(std::move(fn));
+}
+
 }  // namespace engine::services

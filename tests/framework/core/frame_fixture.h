@@ -32,6 +32,9 @@ class FrameFixture : public ::testing::Test {
     engine::services::Executor::global().waitIdle();
     Plumvane::ResetFrameworkForNewRun();
     engine::services::setSettings({});
+    trace.clear();
+    logs.clear();
+    contents_.clear();
     engine::log::setStderrEnabled(false);
     previousCapture_ = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
       logs.emplace_back(level, text);
