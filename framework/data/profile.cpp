@@ -107,9 +107,7 @@ bool Profile::WriteSaveFile(std::string* error) {
   const std::string& passPhrase = Passphase();
   if (passPhrase.empty()) return true;  // memory only; game_settings.h warned once
   if (_damagedFileToKeep && !KeepDamagedFile(error)) return false;
-  std::string text;
-  if (!encodeSaveText(*_data, passPhrase, &text, error)) return false;
-  return engine::writeTextFileAtomic(SaveFilePath(), text, error);
+  return writeSaveFile(*_data, passPhrase, SaveFilePath(), error);
 }
 
 // ---- properties ----

@@ -1,6 +1,7 @@
 #include "framework/data/save_file.h"
 
 #include "framework/data/security.h"
+#include "platform/storage/data_folder.h"
 #include "platform/storage/json_records.h"
 
 namespace Plumvane {
@@ -44,6 +45,13 @@ bool encodeSaveText(const ProfileUserData& data, std::string_view passPhrase, st
     return false;
   }
   return true;
+}
+
+bool writeSaveFile(const ProfileUserData& data, std::string_view passPhrase, const std::string& path,
+                   std::string* error) {
+  std::string text;
+  if (!encodeSaveText(data, passPhrase, &text, error)) return false;
+  return engine::writeTextFileAtomic(path, text, error);
 }
 
 bool decodeSaveText(std::string_view text, std::string_view passPhrase, ProfileUserData* out, std::string* json,

@@ -43,4 +43,10 @@ struct ProfileUserData {
 [[nodiscard]] bool decodeSaveText(std::string_view text, std::string_view passPhrase, ProfileUserData* out,
                                   std::string* json, std::string* error);
 
+// One save as the profile makes it: the record's JSON, enciphered, written to `path` in the
+// data folder by replacing the file atomically (platform/storage/data_folder.h). On failure
+// the file is as it was before.
+[[nodiscard]] bool writeSaveFile(const ProfileUserData& data, std::string_view passPhrase, const std::string& path,
+                                 std::string* error);
+
 }  // namespace Plumvane
