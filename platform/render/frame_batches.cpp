@@ -203,6 +203,8 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
       options.align = text->align;
       options.verticalAlign = text->verticalAlign;
       options.wrap = text->wrap;
+      options.bold = text->bold;
+      options.richText = text->richText;
       TextLayout layout = layoutText(*atlas, text->text, options);
       Vec2 offset{canvas.spare.x * text->anchor.x, canvas.spare.y * text->anchor.y};
       pushText(ui, glyphQuads, layout, *atlas, canvas.scale, offset, text->effect);

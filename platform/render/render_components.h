@@ -22,6 +22,7 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/math/color.h"
+#include "platform/math/vec.h"
 #include "platform/render/render_frame.h"
 
 namespace engine {
@@ -47,6 +48,9 @@ class MeshRenderer : public Component {
   // How the animator's procedural pose moves this mesh (pose.h): "" moves with the body,
   // "glove" also punches forward in attacks, "none" is left where it is authored.
   std::string pose;
+  // Degrees per second of game time about the mesh's own x, y and z axes: a spin that is
+  // only drawn (a coin's turn, a saw blade's teeth). The object's transform is not touched.
+  Vec3 spin{};
 
   static void declareFields(FieldList<MeshRenderer>& f) {
     f.add("mesh", &MeshRenderer::mesh);
@@ -54,6 +58,7 @@ class MeshRenderer : public Component {
     f.add("unlit", &MeshRenderer::unlit);
     f.add("doubleSided", &MeshRenderer::doubleSided);
     f.add("pose", &MeshRenderer::pose);
+    f.add("spin", &MeshRenderer::spin);
   }
 
   void onCreate() override;

@@ -147,6 +147,8 @@ struct OverlayText {
   TextAlign align = TextAlign::Center;
   VerticalAlign verticalAlign = VerticalAlign::Middle;
   bool wrap = false;  // break lines at spaces to fit the rect's width
+  bool bold = false;      // the whole text bold (tags may still add bold runs)
+  bool richText = true;   // false: tags are shown as written
   TextEffect effect;
   Vec2 anchor = kAnchorCenter;
 };
