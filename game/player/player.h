@@ -11,6 +11,10 @@
 // Death shows the lose screen (`loseUI`), except a death by the saw's own damage, which comes
 // through the any-state check of Character.
 //
+// The player carries one collider (with its rigid body): physics reports each pair of colliders
+// on its own, so a second collider on the player would run every contact rule twice. Pickups,
+// enemies and the goal are triggers; a saw has a solid box (its own damage) and a trigger.
+//
 // Creation order matters: the animation driver must be set up before the player is created, as
 // the player asks it for "Idle" while it is made (scene files list the driver first).
 // Every scene reference (labels, particles, lose screen, hint, template, level) may be missing:

@@ -48,8 +48,7 @@ std::string playerScene(const PlayerSceneOptions& o) {
        {"type": "Animator"},
        {"type": "AnimatorCharacter", "id": 101},
        {"type": "Rigidbody", "fields": {"isKinematic": true}},
-       {"type": "BoxCollider", "fields": {"size": [0.8, 2, 0.8], "center": [0, 1, 0]}},
-       {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [1, 2, 1], "center": [0, 1, 0]}},
+       {"type": "BoxCollider", "fields": {"size": [1, 2, 1], "center": [0, 1, 0]}},
        {"type": "Canvas", "fields": {"renderMode": 1}},
        {"type": "Player", "fields": {
           "currentHp": %HP%, "text": {"ref": 102}, "animator": {"ref": 101}, "glove": {"ref": 103},
@@ -106,6 +105,7 @@ std::string gloveObject(const std::string& name, float x, float z) {
 std::string sawObject(const std::string& name, float x, float z, int damage) {
   std::string s = R"({"name": "%NAME%", "tag": "Saw", "position": [%X%, 0, %Z%],
      "components": [{"type": "BoxCollider", "fields": {"size": [1, 1.5, 0.3], "center": [0, 0.75, 0]}},
+                    {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [0.9, 1.4, 0.2], "center": [0, 0.75, 0]}},
                     {"type": "Saw", "fields": {"damage": %DMG%}}]})";
   s = replaceAll(s, "%NAME%", name);
   s = replaceAll(s, "%X%", num(x));

@@ -1,0 +1,95 @@
+// Coins: the flight to the coin label, its speed and scale, and the coin label's registration.
+#include <gtest/gtest.h>
+
+#include "game/objects/coin.h"
+#include "game/objects/coin_label.h"
+#include "platform/camera/camera.h"
+#include "tests/game/support/game_world.h"
+
+namespace {
+
+using Game::Scripts::Coin;
+using gametest::GameWorld;
+
+// A camera, a coin label at screen (100, 1700), a coin at z 20, and a body that is moved onto
+// the coin to collide with it.
+std::string coinScene(const std::string& more = "") {
+  return std::string(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Coin Label", "components": [{"type": "CoinLabel"}]}]},
+    {"name": "Coin", "position": [0, 0, 20], "components": [{"type": "SphereCollider"}, {"type": "Coin"}]},
+    {"name": "Body", "position": [30, 0, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]})") +
+         more + "]}";
+}
+
+struct Coins {
+  explicit Coins(const std::string& more = "") {
+    w.loadText(coinScene(more));
+    w.frame();
+    w.find("Coin Label")->transform().setPosition({100, 1700, 0});
+  }
+  void hit() {
+    w.find("Body")->transform().setPosition(w.find("Coin")->transform().position());
+    w.frame();
+  }
+  engine::Object* coin() { return w.find("Coin"); }
+  GameWorld w;
+};
+
+TEST(Coin, FliesAtTenUnitsASecondAndShrinksWithTheDistanceLeft) {
+  Coins c;
+  const engine::Vec3 start = c.coin()->transform().position();
+  c.hit();  // steps: one inside the collision, one at the end of the frame
+  Coin* coin = c.coin()->get<Coin>();
+  const auto target = Coin::Target();
+  ASSERT_TRUE(target);
+  EXPECT_NEAR(coin->StartDistance(), engine::distance(*target, start), 1e-3f);
+  c.w.frames(10);
+  const float travelled = engine::distance(start, c.coin()->transform().position());
+  EXPECT_NEAR(travelled, 12 * 10.f / 60.f, 1e-3f);
+  const float left = engine::distance(*Coin::Target(), c.coin()->transform().position());
+  EXPECT_NEAR(c.coin()->transform().localScale().x, left / coin->StartDistance(), 1e-4f);
+  EXPECT_LT(c.coin()->transform().localScale().x, 1.f);
+  EXPECT_TRUE(c.w.runUntil([&] { return c.coin() == nullptr; }, 600)) << "it is destroyed on arrival";
+}
+
+TEST(Coin, ASecondCollisionDoublesTheSpeedAndResetsTheReference) {
+  Coins c;
+  c.hit();
+  c.w.frames(5);
+  c.w.find("Body")->transform().setPosition({30, 0, 0});
+  c.w.frame();
+  const engine::Vec3 before = c.coin()->transform().position();
+  c.hit();
+  c.w.frames(6);
+  // Seven frames, two flights: 2 x 10 units a second (the frame of the second collision ran
+  // the new flight's first two steps and the old one's end-of-frame step).
+  const float travelled = engine::distance(before, c.coin()->transform().position());
+  EXPECT_NEAR(travelled, (7 * 2 + 1) * 10.f / 60.f, 1e-3f);
+}
+
+TEST(Coin, ACoinAlreadyAtItsTargetGoesInTheSameFrame) {
+  Coins c;
+  c.coin()->transform().setPosition(*Coin::Target() + engine::Vec3{0.1f, 0, 0});
+  c.w.frame();
+  c.hit();
+  EXPECT_EQ(c.coin(), nullptr);
+}
+
+TEST(Coin, CoinsFlyToTheLabelMadeLast) {
+  Coins c(R"(, {"name": "Second", "position": [900, 1700, 0], "components": [{"type": "CoinLabel"}]})");
+  EXPECT_EQ(CoinLabel::GetInstance(), c.w.find("Second")->get<CoinLabel>());
+}
+
+TEST(Coin, WithoutALabelTheCoinIsSimplyTaken) {
+  Coins c;
+  c.w.engine().destroy(*c.w.find("Coin Label"));
+  c.w.frame();
+  EXPECT_EQ(CoinLabel::GetInstance(), nullptr);
+  c.hit();
+  EXPECT_EQ(c.coin(), nullptr);
+  EXPECT_TRUE(c.w.errors().empty());
+}
+
+}  // namespace

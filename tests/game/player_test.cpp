@@ -1,0 +1,264 @@
+// The player: creation, steering, contact rules and effects.
+#include <gtest/gtest.h>
+
+#include "game/characters/character_states.h"
+#include "game/characters/enemy.h"
+#include "game/level/level.h"
+#include "game/objects/world_space_ui.h"
+#include "game/player/attack_boss_state.h"
+#include "game/player/player.h"
+#include "platform/particles/particle_system.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "tests/game/support/fixtures.h"
+#include "tests/game/support/game_world.h"
+
+namespace {
+
+using namespace Game::Scripts::Character;
+using Game::Scripts::Level::Level;
+using gametest::GameWorld;
+using gametest::PlayerSceneOptions;
+using Fired = std::vector<std::pair<std::uint64_t, std::string>>;
+
+struct World {
+  explicit World(PlayerSceneOptions o = {}) {
+    w.loadText(gametest::playerScene(o));
+    p = Player::Instance();
+  }
+  // Starts the run without touching the screen, so that no steering happens.
+  void run() { p->ChangeState(p->MoveState.get()); }
+  bool runUntilLogged(const std::string& text, int limit = 120) {
+    return w.runUntil([&] { return w.logged(text); }, limit);
+  }
+  engine::ui::Text* lvUp() { return w.find("LvUp")->get<engine::ui::Text>(); }
+  engine::ui::Canvas* lose() { return w.find("Lose")->get<engine::ui::Canvas>(); }
+  engine::Vec3 gloveScale() { return w.find("Glove")->transform().localScale(); }
+  GameWorld w;
+  Player* p = nullptr;
+};
+
+PlayerSceneOptions with(int hp, std::string extra) {
+  PlayerSceneOptions o;
+  o.playerHp = hp;
+  o.withLevel = false;
+  o.extra = std::move(extra);
+  return o;
+}
+
+TEST(Player, CreationWaitsInTheBeginStateWithItsScreensHidden) {
+  World t(with(10, ""));
+  ASSERT_NE(t.p, nullptr);
+  EXPECT_EQ(t.p->CurrentState(), t.p->BeginState());
+  EXPECT_EQ(t.w.triggersOf("Player"), (Fired{{0, "Idle"}})) << "asked for while the player is made";
+  EXPECT_FALSE(t.w.find("TapFast")->activeSelf());
+  EXPECT_FALSE(t.lose()->enabled());
+  // The marker copy: under the main canvas, following the player.
+  engine::Object* marker = t.p->Marker().get();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->transform().parent(), &t.w.find("Canvas")->transform());
+  EXPECT_EQ(marker->get<WorldSpaceUi>()->Follower(), &t.p->transform());
+  t.w.frames(300);
+  EXPECT_EQ(t.w.triggersOf("Player").size(), 1u);
+}
+
+TEST(Player, TenAgainstNineWinsAndTakesTheNumber) {
+  World t(with(10, ", " + gametest::enemyObject("Enemy 9", 9, 0, 2)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+  Enemy* e = t.w.find("Enemy 9")->get<Enemy>();
+  EXPECT_EQ(t.p->GetHp(), 19);
+  EXPECT_EQ(e->GetHp(), -10);
+  EXPECT_EQ(t.p->CurrentState(), t.p->AttackState.get());
+  EXPECT_TRUE(t.lvUp()->enabled());
+  EXPECT_EQ(t.lvUp()->text(), "+9");
+  ASSERT_EQ(t.w.triggersOf("Canvas/LvUp").size(), 1u);
+  EXPECT_EQ(t.w.triggersOf("Canvas/LvUp")[0].second, "LvUp");
+  EXPECT_FALSE(t.lose()->enabled()) << "the loss test must not apply after the win";
+  EXPECT_FLOAT_EQ(t.gloveScale().x, 1.f + 19 * 0.05f / 40.f);
+  t.w.frame();
+  EXPECT_EQ(t.w.find("Enemy 9")->getInChildren<engine::ui::Image>(), nullptr) << "the enemy's image is removed";
+  EXPECT_EQ(e->CurrentState(), e->DieState.get()) << "the enemy dies in its next step";
+  t.w.frames(30);  // running on through the dead enemy
+  EXPECT_EQ(t.w.countLogged("Find enemy"), 1) << "one contact, one fight";
+  EXPECT_EQ(t.p->GetHp(), 19);
+}
+
+TEST(Player, AnEqualOrStrongerEnemyKills) {
+  for (int enemyHp : {10, 11, 40}) {
+    World t(with(10, ", " + gametest::enemyObject("Enemy", enemyHp, 0, 2)));
+    t.run();
+    ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+    EXPECT_EQ(t.p->GetHp(), 0) << enemyHp;
+    EXPECT_EQ(t.p->CurrentState(), t.p->DieState.get()) << enemyHp;
+    EXPECT_TRUE(t.lose()->enabled()) << enemyHp;
+    const Fired enemyFired = t.w.triggersOf("Enemy");
+    ASSERT_EQ(enemyFired.size(), 1u) << enemyHp;
+    EXPECT_EQ(enemyFired[0].second, "Attack");
+    EXPECT_EQ(t.w.find("Enemy")->get<Enemy>()->GetHp(), enemyHp) << "the enemy is untouched";
+  }
+}
+
+TEST(Player, AGloveAddsOneAndIsTaken) {
+  World t(with(4, ", " + gametest::gloveObject("Glove 1", 0, 2)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Glove size up!"));
+  auto* fx = t.w.find("FxLevelUp")->get<engine::particles::ParticleSystem>();
+  EXPECT_EQ(t.p->GetHp(), 5);
+  EXPECT_EQ(t.lvUp()->text(), "+1");
+  EXPECT_TRUE(fx->isPlaying());
+  t.w.frame();
+  EXPECT_EQ(t.w.find("Glove 1"), nullptr) << "the glove is destroyed";
+  t.w.frames(22);  // 0.4 s of real time is 24 frames after the pickup
+  EXPECT_TRUE(fx->isPlaying());
+  t.w.frame();
+  EXPECT_FALSE(fx->isPlaying());
+}
+
+TEST(Player, TwoGlovesFromNineGrowTheGloveByTheNumber) {
+  World t(with(9, ", " + gametest::gloveObject("Glove 1", 0, 2) + ", " + gametest::gloveObject("Glove 2", 0, 4)));
+  t.run();
+  ASSERT_TRUE(t.w.runUntil([&] { return t.p->GetHp() == 10; }, 60));
+  EXPECT_NEAR(t.gloveScale().x - 1.f, 0.0125f, 1e-6f);
+  ASSERT_TRUE(t.w.runUntil([&] { return t.p->GetHp() == 11; }, 60));
+  EXPECT_NEAR(t.gloveScale().x - 1.f, 0.0125f + 0.01375f, 1e-6f);
+  EXPECT_FLOAT_EQ(t.gloveScale().y, t.gloveScale().z);
+}
+
+TEST(Player, ASawEndsTheRunWhateverTheNumber) {
+  struct Case {
+    int hp;
+    bool sawComponent;  // its own collision damage as well, or only the tag
+  };
+  for (Case c : {Case{1, true}, Case{50, true}, Case{50, false}}) {
+    std::string saw = c.sawComponent ? gametest::sawObject("Saw", 0, 2)
+                                     : R"({"name": "Saw", "tag": "Saw", "position": [0, 0, 2], "components": [
+                                          {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 1, 0]}}]})";
+    World t(with(c.hp, ", " + saw));
+    t.run();
+    ASSERT_TRUE(t.w.runUntil([&] { return t.p->CurrentState() == t.p->DieState.get(); }, 60)) << c.hp;
+    EXPECT_EQ(t.p->GetHp(), 0) << c.hp;
+    EXPECT_TRUE(t.lose()->enabled()) << c.hp;
+    EXPECT_EQ(t.w.logged("bi tru 2 mau"), c.sawComponent) << c.hp;
+  }
+}
+
+TEST(Player, TheGoalJumpsTwiceAFifthOfASecondApartAndCompletesTheLevel) {
+  PlayerSceneOptions o = with(10, R"(, {"name": "Goal", "tag": "Goal", "position": [0, 0, 5],
+      "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [8, 2, 1]}}, {"type": "Goal"}]})");
+  o.withLevel = true;
+  o.bossHp = 5;  // weaker than the player: nothing happens while the screen is not held
+  World t(o);
+  t.w.frames(2);
+  Level::Instance()->ChangeState(Level::State::Play);
+  ASSERT_TRUE(t.runUntilLogged("Detect goal"));
+  const auto f = t.w.engine().time().frameCount;
+  t.w.frames(30);
+  Fired fired = t.w.triggersOf("Player");
+  ASSERT_GE(fired.size(), 2u);
+  fired.erase(fired.begin(), fired.end() - 2);
+  EXPECT_EQ(fired, (Fired{{f, "Jump"}, {f + 12, "Jump"}}));
+  EXPECT_TRUE(t.w.logged("Da nhay"));
+  EXPECT_EQ(t.p->CurrentState(), static_cast<CharacterState*>(t.p->BossFight()));
+  EXPECT_TRUE(t.w.find("TapFast")->activeSelf());
+  EXPECT_FLOAT_EQ(t.p->transform().localPosition().y, 2.f);
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Complete);
+  EXPECT_TRUE(t.w.find("Boss Cam")->activeSelf());
+  EXPECT_FALSE(t.w.find("Character Cam")->activeSelf());
+}
+
+TEST(Player, GetDamagedLogsInVietnameseAndLowersTheNumber) {
+  World t(with(10, ""));
+  t.p->GetDamaged(5);
+  EXPECT_TRUE(t.w.logged("bi tru 5 mau"));
+  EXPECT_EQ(t.p->GetHp(), 5);
+}
+
+TEST(Player, TheAttackEffectPlaysFromAFifthToTwoFifthsOfASecond) {
+  World t(with(10, ""));
+  auto* fx = t.w.find("FxGlove")->get<engine::particles::ParticleSystem>();
+  t.w.frame();
+  t.p->FXAttack();
+  t.w.frames(11);
+  EXPECT_FALSE(fx->isPlaying());
+  t.w.frame();  // 0.2 s
+  EXPECT_TRUE(fx->isPlaying());
+  t.w.frames(11);
+  EXPECT_TRUE(fx->isPlaying());
+  t.w.frame();  // 0.4 s
+  EXPECT_FALSE(fx->isPlaying());
+}
+
+// ---------------------------------------------------------------- steering
+
+struct Steer {
+  explicit Steer(float runRange = 3.f) {
+    PlayerSceneOptions o;
+    o.runRange = runRange;
+    t = std::make_unique<World>(o);
+  }
+  float x() const { return t->p->transform().localPosition().x; }
+  float anchor() const { return t->p->DragAnchor().x; }
+  void touch(engine::TouchPhase phase, float px) {
+    t->w.touch(phase, px, 400);
+    t->w.frame();
+  }
+  std::unique_ptr<World> t;
+};
+
+TEST(Steering, DragsMoveThePlayerSidewaysOneUnitPerHundredPixels) {
+  struct Step {
+    engine::TouchPhase phase;
+    float finger;
+    float x;
+    float anchor;
+  };
+  using P = engine::TouchPhase;
+  const std::vector<Step> steps = {
+      {P::Began, 540, 0.f, 540},   // the press that starts the level is the anchor
+      {P::Moved, 690, 1.5f, 540},  // 150 pixels to the right
+      {P::Moved, 940, 3.f, 640},   // 400: clamped at 3, anchor carried to 300 left of the finger
+      {P::Moved, 890, 2.5f, 640},  // back by 50
+      {P::Ended, 890, 2.5f, 640},  // lifting keeps the place
+      {P::Began, 100, 0.f, 100},   // a new press anywhere: the centre line
+      {P::Moved, -300, -3.f, 0},   // 400 to the left: the anchor follows 300 right of the finger
+      {P::Moved, -250, -2.5f, 0},
+  };
+  Steer s;
+  int i = 0;
+  for (const Step& st : steps) {
+    s.touch(st.phase, st.finger);
+    EXPECT_FLOAT_EQ(s.x(), st.x) << "step " << i;
+    EXPECT_FLOAT_EQ(s.anchor(), st.anchor) << "step " << i;
+    ++i;
+  }
+}
+
+TEST(Steering, TheClampIsThreeWhateverTheRange) {
+  Steer s(2.f);
+  s.touch(engine::TouchPhase::Began, 540);
+  s.touch(engine::TouchPhase::Moved, 790);  // 2.5: beyond the range of 2, within the clamp
+  EXPECT_FLOAT_EQ(s.x(), 2.5f);
+  EXPECT_FLOAT_EQ(s.anchor(), 590.f);  // 200 left of the finger
+  s.touch(engine::TouchPhase::Moved, 790);
+  EXPECT_FLOAT_EQ(s.x(), 2.f);
+}
+
+TEST(Steering, TheMouseSteersLikeAFinger) {
+  Steer s;
+  s.t->w.pointer(true, 300, 500);
+  s.t->w.frame();
+  EXPECT_FLOAT_EQ(s.x(), 0.f);
+  engine::InputEvent move;
+  move.kind = engine::InputEvent::Kind::Move;
+  move.position = {180, 500};
+  s.t->w.engine().input().inject(move);
+  s.t->w.frame();
+  EXPECT_FLOAT_EQ(s.x(), -1.2f);
+  s.t->w.pointer(false, 180, 500);
+  s.t->w.frame();
+  EXPECT_FALSE(s.t->p->Touched());
+  EXPECT_FLOAT_EQ(s.x(), -1.2f);
+}
+
+}  // namespace
