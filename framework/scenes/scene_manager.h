@@ -174,7 +174,6 @@ class SceneManager : public Singleton<SceneManager> {
   SceneBase* SceneObjectOf(const engine::Scene& scene) const;
   // The registered object for a name, dropping a registration whose object was destroyed.
   SceneBase* Registered(const std::string& name);
-  engine::Transform* NodeTransform(const engine::ObjectRef& node) const { return node.transform(); }
 
   engine::ObjectRef _sceneNode;
   engine::ObjectRef _popupNode;

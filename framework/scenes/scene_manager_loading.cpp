@@ -47,7 +47,8 @@ void SceneManager::Adopt(const engine::Scene& scene) {
     _visibleScenes.emplace_back(asScene);
     parent = SceneNode();
   } else {
-    _visiblePopups.emplace_back(dynamic_cast<Popup*>(found));
+    // Anything that is not a full-screen scene goes with the popups.
+    if (auto* asPopup = dynamic_cast<Popup*>(found)) _visiblePopups.emplace_back(asPopup);
     parent = PopupNode();
   }
   found->transform().setParent(parent, false);

@@ -147,6 +147,23 @@ TEST_F(PopupAnimationsTest, APoppingEntryEndsAtScaleExactlyOneAndItsExitAtExactl
   EXPECT_EQ(popupRoot()->transform().localScale(), (engine::Vec3{0.f, 0.f, 0.f}));
 }
 
+TEST_F(PopupAnimationsTest, AReportThatArrivesAfterQuitFindsNoManagerAndIsDroppedWithAWarning) {
+  definePopup([](engine::Object& root, engine::Object&) -> Plumvane::PopupAnimation& {
+    return root.add<Plumvane::PopupPoppingAnimation>();
+  });
+  boot();
+  manager().OpenPopup(SceneID::Gameplay);
+  frames(2);
+  eng->quit();
+  advance(0.5);  // the tween completes and reports to a manager that is no longer handed out
+  EXPECT_EQ(Plumvane::SceneManager::Instance(), nullptr);
+  bool warned = false;
+  for (const auto& w : logsAt(engine::LogLevel::Warning))
+    warned |= w == "[Singleton] Instance 'Plumvane.SceneManager' already destroyed. Returning null.";
+  EXPECT_TRUE(warned);
+  EXPECT_TRUE(logsAt(engine::LogLevel::Error).empty());
+}
+
 TEST_F(PopupAnimationsTest, ABarePopupAnimationOpensAndClosesWithoutMotion) {
   definePopup([](engine::Object& root, engine::Object&) -> Plumvane::PopupAnimation& {
     return root.add<Plumvane::PopupAnimation>();
