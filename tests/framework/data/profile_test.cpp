@@ -161,6 +161,25 @@ TEST_F(ProfileTest, AnUnreadableSaveFileLoadsAsAFirstStartAndIsKeptAsBad) {
   EXPECT_TRUE(warnings().empty()) << warnings().front();
 }
 
+// Until the unreadable file is safely aside, nothing may be written over it.
+TEST_F(ProfileTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverOverwritten) {
+  spit(savePath(), "the player's damaged file");
+  std::filesystem::create_directories(savePath() + ".bad/in-the-way");  // the rename cannot replace it
+  Profile& p = profile();
+  EXPECT_EQ(p.Level(), 1);
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_NE(warnings()[0].find("save.dat.bad"), std::string::npos) << warnings()[0];
+  frames(90);
+  EXPECT_EQ(slurp(savePath()), "the player's damaged file");
+  EXPECT_TRUE(p.modified());
+
+  std::filesystem::remove_all(savePath() + ".bad");
+  frames(60);  // the next attempt, at most a second later, keeps the file and saves
+  EXPECT_FALSE(p.modified());
+  EXPECT_EQ(slurp(savePath() + ".bad"), "the player's damaged file");
+  EXPECT_EQ(savedJson(), kFreshJson);
+}
+
 TEST_F(ProfileTest, InitializeWithADamagedFileKeepsTheRecordInMemoryAndWritesItBack) {
   Profile& p = profile();
   p.CoinAmount(77);
