@@ -1,6 +1,8 @@
 #include "app/common/setup.h"
 
 #include "framework/register.h"
+#include "game/bot/autoplay.h"
+#include "game/level/outcome.h"
 #include "game/register.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/core/registry.h"
@@ -62,8 +64,7 @@ void installSystems(engine::Engine& engine, const RunOptions& options) {
 }
 
 std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine) {
-  (void)engine;
-  return nullptr;
+  return Game::makeAutoplaySource(engine);
 }
 
 void beforeFrame(engine::Engine& engine) {
@@ -74,8 +75,12 @@ void beforeFrame(engine::Engine& engine) {
 }
 
 GameOutcome currentOutcome(engine::Engine& engine) {
-  (void)engine;
-  return {};
+  Game::LevelOutcome level = Game::currentOutcome(engine);
+  GameOutcome out;
+  out.decided = level.decided;
+  out.name = Game::outcomeName(level.kind);
+  out.playerHp = level.playerHp;
+  return out;
 }
 
 int finishedGames(engine::Engine& engine) {
