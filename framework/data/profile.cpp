@@ -93,14 +93,15 @@ void Profile::SaveStep() {
   _modifed = false;
   std::string error;
   if (WriteSaveFile(&error)) {
-    _lastSaveError.clear();
+    _saveFailing = false;
     _nextSaveAttempt = -std::numeric_limits<double>::infinity();
     return;
   }
   _modifed = true;
   _nextSaveAttempt = now + SaveRetrySeconds;
-  if (error != _lastSaveError) engine::log::warning("Profile: the save failed and will be tried again: " + error);
-  _lastSaveError = error;
+  // One warning per run of failures: a full disk must not fill the log once a second.
+  if (!_saveFailing) engine::log::warning("Profile: the save failed and will be tried again: " + error);
+  _saveFailing = true;
 }
 
 bool Profile::WriteSaveFile(std::string* error) {

@@ -20,7 +20,8 @@
 //     the middle of a save leaves the previous file whole.
 //   - A save that fails (full disk, no folder, no secure random bytes) logs a warning, keeps
 //     the record marked and is tried again by the per-frame step, at most once a second of
-//     real time. The warning is logged again only when the reason changes.
+//     real time. One warning is logged for a run of failures; after a save succeeds, the
+//     next failure warns again.
 //
 // Properties are C++ overloads: `CoinAmount()` reads, `CoinAmount(v)` writes. Main thread.
 #pragma once
@@ -98,7 +99,7 @@ class Profile : public Singleton<Profile> {
   // Failure handling of the file.
   bool _damagedFileToKeep = false;  // an unreadable file is still at the save path
   double _nextSaveAttempt = -std::numeric_limits<double>::infinity();
-  std::string _lastSaveError;
+  bool _saveFailing = false;
 };
 
 }  // namespace Plumvane

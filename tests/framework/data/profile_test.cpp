@@ -341,7 +341,7 @@ TEST_F(ProfileTest, AFailedSaveKeepsTheOldFileAndIsRetriedAtMostOnceASecond) {
         << "left behind: " << entry.path();
 }
 
-TEST_F(ProfileTest, ASaveThatKeepsFailingWarnsOnceUntilTheReasonChanges) {
+TEST_F(ProfileTest, ASaveThatKeepsFailingWarnsOnceUntilASaveSucceeds) {
   Profile& p = profile();
   frames(1);
   // The data folder's place taken by a plain file: every save fails the same way.
@@ -360,6 +360,19 @@ TEST_F(ProfileTest, ASaveThatKeepsFailingWarnsOnceUntilTheReasonChanges) {
   frames(60);
   EXPECT_FALSE(p.modified());
   EXPECT_NE(savedJson().find("\"nCoins\":5"), std::string::npos);
+
+  // A new run of failures after a success warns again; temporary-file names differ between
+  // attempts, yet a failing series still warns once.
+  logs.clear();
+  p.CoinAmount(6);
+  for (int i = 0; i < 3; ++i) {
+    engine::detail::failNextWriteAt(engine::detail::WriteStep::CreateTemporary, EACCES);
+    frames(60);
+  }
+  EXPECT_TRUE(p.modified());
+  EXPECT_EQ(warnings().size(), 1u);
+  frames(60);
+  EXPECT_FALSE(p.modified());
 }
 
 TEST_F(ProfileTest, WithoutAPassPhraseTheSaveFileIsNeitherReadNorWritten) {
