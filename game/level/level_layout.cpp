@@ -206,33 +206,40 @@ void LevelLayout::onCreate() {
     if (engine::Object* original = TemplateFor(item.kind).get()) Place(item, *original, ++serials[item.kind]);
 }
 
-void LevelLayout::Place(const LevelItem& item, const engine::Object& original, int serial) {
-  engine::Object& copy = engine().instantiate(original, &transform());
-  copy.setName(item.name.empty() ? original.name() + " " + std::to_string(serial) : item.name);
-  const float height = original.transform().localPosition().y;
-  copy.transform().setLocalPosition({item.x, height, item.z});
+void LevelLayout::Place(const LevelItem& item, engine::Object& original, int serial) {
+  // The template itself is given the item's values for the moment of the copy, so that the
+  // copy is made with them: its creation, and the trace lines it writes, already see its name,
+  // place and number. Templates live outside the loaded scenes, so nothing else sees the change.
+  const std::string name = original.name();
+  const engine::Vec3 place = original.transform().localPosition();
+  auto* enemy = original.get<Game::Scripts::Character::Enemy>();
+  const int number = enemy ? enemy->GetHp() : 0;
+  auto* swing = original.getInChildren<Game::Scripts::Oscillator>(true);
+  const float amplitude = swing ? swing->amplitude : 0.f, omega = swing ? swing->omega : 0.f;
+  auto* rotor = original.getInChildren<Game::Scripts::Rotor>(true);
+  const float spin = rotor ? rotor->speed : 0.f;
 
-  switch (item.kind) {
-    case LevelItem::Kind::Enemy:
-      if (auto* enemy = copy.get<Game::Scripts::Character::Enemy>()) enemy->InitHp(item.number);
-      break;
-    case LevelItem::Kind::SwingSaw:
-      if (auto* swing = copy.getInChildren<Game::Scripts::Oscillator>()) {
-        // The authored direction gives the axis of the swing; the level gives its reach.
-        if (item.reach >= 0.f) {
-          const float len = swing->directer.length();
-          if (len > 0.f) swing->amplitude = item.reach / len;
-        }
-        if (item.omega >= 0.f) swing->omega = item.omega;
-      }
-      break;
-    case LevelItem::Kind::SpinSaw:
-      if (auto* rotor = copy.getInChildren<Game::Scripts::Rotor>(); rotor && item.hasSpeed) rotor->speed = item.speed;
-      break;
-    case LevelItem::Kind::Glove:
-    case LevelItem::Kind::Saw:
-    case LevelItem::Kind::Coin: break;
+  original.setName(item.name.empty() ? name + " " + std::to_string(serial) : item.name);
+  original.transform().setLocalPosition({item.x, place.y, item.z});
+  if (enemy && item.kind == LevelItem::Kind::Enemy) enemy->InitHp(item.number);
+  if (swing && item.kind == LevelItem::Kind::SwingSaw) {
+    // The authored direction gives the axis of the swing; the level gives its reach.
+    const float len = swing->directer.length();
+    if (item.reach >= 0.f && len > 0.f) swing->amplitude = item.reach / len;
+    if (item.omega >= 0.f) swing->omega = item.omega;
   }
+  if (rotor && item.kind == LevelItem::Kind::SpinSaw && item.hasSpeed) rotor->speed = item.speed;
+
+  engine().instantiate(original, &transform());
+
+  original.setName(name);
+  original.transform().setLocalPosition(place);
+  if (enemy) enemy->InitHp(number);
+  if (swing) {
+    swing->amplitude = amplitude;
+    swing->omega = omega;
+  }
+  if (rotor) rotor->speed = spin;
 }
 
 }  // namespace Game::Scripts::Level

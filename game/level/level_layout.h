@@ -95,7 +95,7 @@ class LevelLayout : public engine::Component {
 
  private:
   engine::ObjectRef TemplateFor(LevelItem::Kind kind) const;
-  void Place(const LevelItem& item, const engine::Object& original, int serial);
+  void Place(const LevelItem& item, engine::Object& original, int serial);
 
   bool laidOut_ = false;
   LevelData data_;

@@ -96,6 +96,7 @@ void Player::TouchHandler() {
   }
   const engine::Vec3 local = transform().localPosition();
   transform().setLocalPosition({x, local.y, local.z});
+  if (x != local.x) engine().trace().emit("steer", {{"obj", object().path()}, {"x", x}});
 }
 
 // ---------------------------------------------------------------- contacts

@@ -19,6 +19,8 @@
 // the player asks it for "Idle" while it is made (scene files list the driver first).
 // Every scene reference (labels, particles, lose screen, hint, template, level) may be missing:
 // the player then skips what it would have done with it.
+//
+// Trace: `ev:"steer"` {obj, x} after a step of the steering that changed the sideways place.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,82 @@
+// Level 1 as the player meets it: the Gameplay scene from content, run headless frame by frame.
+#include <gtest/gtest.h>
+
+#include "game/bot/autoplay.h"
+#include "game/level/level.h"
+#include "game/level/level_layout.h"
+#include "game/level/outcome.h"
+#include "game/player/player.h"
+#include "tests/game/support/game_world.h"
+
+namespace {
+
+using Game::Scripts::Character::Player;
+using Game::Scripts::Level::Level;
+using gametest::GameWorld;
+
+struct LevelRunWorld {
+  LevelRunWorld() {
+    std::string error;
+    EXPECT_TRUE(w.loadContent("Gameplay", &error)) << error;
+    for (const auto& e : w.errors()) ADD_FAILURE() << e;
+  }
+  GameWorld w;
+};
+
+TEST(LevelRun, TheSceneLoadsWithEverythingLaidOutUnderOneRoot) {
+  LevelRunWorld r;
+  const engine::Scene* scene = r.w.engine().sceneByName("Gameplay");
+  ASSERT_NE(scene, nullptr);
+  ASSERT_EQ(scene->roots.size(), 1u) << "every object of the level sits under one root";
+  EXPECT_EQ(r.w.engine().object(scene->roots[0])->name(), "Gameplay");
+  auto* layout = r.w.find("Track")->get<Game::Scripts::Level::LevelLayout>();
+  ASSERT_TRUE(layout->LaidOut());
+  EXPECT_EQ(layout->LoadedFile(), "levels/level01.json");
+  EXPECT_GE(r.w.engine().findAllWithTag("Enemy").size(), 10u);
+  EXPECT_GE(r.w.engine().findAllWithTag("Glove").size(), 8u);
+  EXPECT_GE(r.w.engine().findAllWithTag("Saw").size(), 6u);
+  EXPECT_FLOAT_EQ(r.w.find("Goal")->transform().position().z, 190.f);
+  ASSERT_NE(Player::Instance(), nullptr);
+  EXPECT_EQ(Player::Instance()->object().path(), "Gameplay/Player");
+  EXPECT_EQ(Player::Instance()->GetHp(), 1);
+  // The player's marker went under the main canvas, inside the one root.
+  EXPECT_EQ(Player::Instance()->Marker()->path(), "Gameplay/Canvas/Player Marker");
+}
+
+TEST(LevelRun, WithoutInputTheLevelStaysInBeginAndThePlayerIdles) {
+  LevelRunWorld r;
+  r.w.frames(300);
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  const auto levels = r.w.trace("level");
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0]["state"], "Begin");
+  const auto fired = r.w.triggersOf("Gameplay/Player");
+  ASSERT_EQ(fired.size(), 1u);
+  EXPECT_EQ(fired[0].second, "Idle");
+  EXPECT_EQ(Game::currentOutcome(r.w.engine()).kind, Game::LevelOutcome::Running);
+  EXPECT_TRUE(r.w.errors().empty());
+}
+
+TEST(LevelRun, RunningStraightOnLosesAtTheFirstEnemy) {
+  LevelRunWorld r;
+  r.w.touch(engine::TouchPhase::Began, 540, 600);  // press and never steer
+  ASSERT_TRUE(r.w.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 30));
+  EXPECT_EQ(Game::currentOutcome(r.w.engine()).kind, Game::LevelOutcome::Lost);
+  EXPECT_TRUE(r.w.logged("Find enemy"));
+  EXPECT_EQ(Player::Instance()->GetHp(), 0);
+}
+
+TEST(LevelRun, TheBotWinsTheLevel) {
+  LevelRunWorld r;
+  r.w.engine().input().setSource(Game::makeAutoplaySource(r.w.engine()));
+  ASSERT_TRUE(r.w.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 60));
+  const Game::LevelOutcome out = Game::currentOutcome(r.w.engine());
+  std::string route;
+  for (const auto& l : r.w.trace("hp"))
+    if (l["obj"] == "Gameplay/Player") route += std::to_string(l["hp"].get<int>()) + " ";
+  EXPECT_EQ(out.kind, Game::LevelOutcome::Won) << "numbers on the way: " << route;
+  EXPECT_GT(out.playerHp, 100) << "numbers on the way: " << route;
+  EXPECT_TRUE(r.w.errors().empty());
+}
+
+}  // namespace
