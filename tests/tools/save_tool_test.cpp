@@ -6,6 +6,7 @@
 #include <mcrypt.h>
 #include <openssl/evp.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -110,11 +111,13 @@ ToolRun tool(const std::string& args, const std::string& input = "", const std::
     while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, got);
     run.status = WEXITSTATUS(::pclose(p));
   } else {
-    const std::string out = testing::TempDir() + "plumvane-save-output.txt";
+    // One file per process: ctest may run the cases side by side.
+    const std::string out = testing::TempDir() + "plumvane-save-output-" + std::to_string(::getpid()) + ".txt";
     FILE* p = ::popen((command + " > " + quoted(out) + " 2>&1").c_str(), "w");
     std::fwrite(input.data(), 1, input.size(), p);
     run.status = WEXITSTATUS(::pclose(p));
     run.output = slurp(out);
+    std::remove(out.c_str());
   }
   return run;
 }
