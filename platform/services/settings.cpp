@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/services/ad_network_settings.h"
 #include "platform/services/dependency_check.h"
 
 namespace engine::services {
@@ -70,7 +71,12 @@ bool parseSettings(const std::string& text, const std::string& source, Settings*
         s.installed_apps.push_back(v[i].get<std::string>());
       }
     } else if (key == "ads") {
-      if (!v.is_object()) return fail(error, source, key, "expected an object");
+      ads::AdNetworkSettings checked;
+      std::string why;
+      if (!ads::parseAdNetworkSettings(v, &checked, &why)) {
+        if (error) *error = source + ": " + why;
+        return false;
+      }
       s.ads = v;
     } else if (key == "remote_config_file") {
       if (!readText(v, "remote_config_file", &s.remote_config_file, source, error)) return false;

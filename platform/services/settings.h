@@ -23,7 +23,8 @@ struct Settings {
   std::string reachability = "local";  // "none", "carrier" or "local"
   int android_api_level = 33;
   std::vector<std::string> installed_apps;
-  // The ad network's fill, latency and failures: an open object that the ads service reads.
+  // The simulated ad network's fill, latency and failures; checked when the file is read
+  // (ad_network_settings.h).
   nlohmann::json ads = nlohmann::json::object();
   // The remote configuration's values (JSON); relative paths are taken from the settings file's
   // folder when loaded from a file. Empty: no remote values, the compiled-in defaults serve.
