@@ -71,12 +71,17 @@ void SceneManager::HideLoading() {
 
 void SceneManager::onUpdate() {
   // The back key goes to the top popup, or with none open to the top scene, busy or not.
+  // Traced as `back` with the name of the object it went to (null: nothing was there to take it).
   if (engine().input().keyWentDown(engine::Key::Escape)) {
-    if (!_visiblePopups.empty()) {
-      if (Popup* top = _visiblePopups.back().get()) top->OnBackButtonPressed();
-    } else if (!_visibleScenes.empty()) {
-      if (Scene* top = _visibleScenes.back().get()) top->OnBackButtonPressed();
-    }
+    SceneBase* top = nullptr;
+    if (!_visiblePopups.empty())
+      top = _visiblePopups.back().get();
+    else if (!_visibleScenes.empty())
+      top = _visibleScenes.back().get();
+    engine::TraceFields fields = engine::TraceFields::object();
+    fields["target"] = top ? engine::TraceFields(top->object().name()) : engine::TraceFields(nullptr);
+    engine().trace().emit("back", fields);
+    if (top) top->OnBackButtonPressed();
   }
   // An action ended here counts as this step's: the next one starts in the next frame.
   if (CheckPendingLoad()) return;

@@ -7,7 +7,8 @@
 // has finished (`OnSceneAnimatedIn`, `OnSceneAnimatedOut`). At most one action starts per frame,
 // and no animation is interrupted by the next request. Each start and end is traced as
 // `ev:"action"` with the action's `type`, its `scene` (the identifier's name, or null) and
-// `phase` ("start" | "end").
+// `phase` ("start" | "end"). The back key is traced as `ev:"back"` with `target`, the name of the
+// popup or scene it went to, or null.
 //
 // Scene objects: an engine scene is loaded only to deliver its one `SceneBase`; the manager moves
 // that object under one of its nodes ("scenes", "popups" or "pool", children of the manager's own

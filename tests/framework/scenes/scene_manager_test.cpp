@@ -392,6 +392,12 @@ TEST_F(SceneManagerTest, TheBackKeyGoesToTheTopPopupOnlyOrWithNoPopupToTheTopSce
   journal().clear();
   pressBack();
   EXPECT_EQ(journal(), (Strings{"Upper.Back"}));
+  manager().CloseScenes();
+  frames(2);
+  pressBack();
+  std::vector<std::string> targets;
+  for (const auto& line : traceOf("back")) targets.push_back(line["target"].is_null() ? "null" : line["target"].get<std::string>());
+  EXPECT_EQ(targets, (Strings{"Dialog", "Upper", "null"}));
 }
 
 TEST_F(SceneManagerTest, TheBackKeyIsRoutedWhileAnActionIsInProgress) {
