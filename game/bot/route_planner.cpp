@@ -35,9 +35,11 @@ std::vector<Row> buildRows(const PlanInput& in) {
 }
 
 // The number after holding `x` through the row, or -1 when the row ends the run. `room` is
-// the least clearance from anything that would end it.
-int throughRow(const Row& row, float x, int hp, const PlanInput& in, float* room) {
+// the least clearance from anything that would end it; `offCentre` adds up how far from the
+// middle of each item taken the player passes (a person aims at the middle).
+int throughRow(const Row& row, float x, int hp, const PlanInput& in, float* room, float* offCentre) {
   *room = std::numeric_limits<float>::max();
+  *offCentre = 0.f;
   const float left = x - in.halfWidth, right = x + in.halfWidth;
   for (const PlanItem* it : row.items) {
     const bool could = right + in.margin > it->xMin && left - in.margin < it->xMax;
@@ -50,6 +52,7 @@ int throughRow(const Row& row, float x, int hp, const PlanInput& in, float* room
     }
     if (!surely) continue;
     hp += it->kind == PlanItem::Kind::Glove ? 1 : it->number;
+    *offCentre += std::fabs(x - (it->xMin + it->xMax) * 0.5f);
   }
   return hp;
 }
@@ -105,12 +108,13 @@ Plan planRoute(const PlanInput& in) {
         }
       }
       if (best.rowsAlive < 0) continue;
-      float room = 0.f;
-      const int after = throughRow(rows[r], x, best.hp, in, &room);
+      float room = 0.f, offCentre = 0.f;
+      const int after = throughRow(rows[r], x, best.hp, in, &room, &offCentre);
       if (after >= 0) {
         best.rowsAlive += 1;
         best.hp = after;
-        best.cost += roomCost(room);
+        // Aiming off an item's middle costs more than the travel to it, so the bot aims true.
+        best.cost += roomCost(room) + 2.f * offCentre;
       }
       cells[r][static_cast<std::size_t>(l)] = best;
     }

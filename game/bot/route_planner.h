@@ -10,7 +10,7 @@
 // narrowed by it (surely touches: only then is a gain counted).
 //
 // The plan maximises, in this order: the rows survived, the number at the end, then the least
-// sideways travel with the most room from hazards. A higher number never hurts later rows, so
+// cost: sideways travel, passing close to hazards, and passing off the middle of what it takes. A higher number never hurts later rows, so
 // keeping the best number per row and lane (dynamic programming) finds the best route.
 // Plain data in, plain data out: no engine, deterministic.
 #pragma once
