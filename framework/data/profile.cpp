@@ -6,6 +6,7 @@
 #include "framework/data/game_settings.h"
 #include "platform/log/log.h"
 #include "platform/storage/data_folder.h"
+#include "platform/storage/text_file.h"
 
 namespace Plumvane {
 
@@ -73,6 +74,10 @@ void Profile::Load() {
 bool Profile::KeepDamagedFile(std::string* error) {
   const std::string path = SaveFilePath();
   const std::string kept = path + std::string(DamagedSuffix);
+  if (!engine::fileExistsExactPath(path)) {
+    _damagedFileToKeep = false;  // gone meanwhile: nothing left to keep
+    return true;
+  }
   std::string why;
   if (!engine::renameFileExactPath(path, kept, &why)) {
     *error = "cannot keep the unreadable save file " + path + " as " + kept + ": " + why;

@@ -180,6 +180,18 @@ TEST_F(ProfileTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverOverwritten) {
   EXPECT_EQ(savedJson(), kFreshJson);
 }
 
+TEST_F(ProfileTest, AnUnreadableFileRemovedBeforeItCouldBeKeptNoLongerHoldsSavesBack) {
+  spit(savePath(), "damaged");
+  std::filesystem::create_directories(savePath() + ".bad/in-the-way");
+  Profile& p = profile();
+  frames(30);
+  EXPECT_TRUE(p.modified());
+  std::filesystem::remove(savePath());  // someone took the file away
+  frames(60);
+  EXPECT_FALSE(p.modified());
+  EXPECT_EQ(savedJson(), kFreshJson);
+}
+
 TEST_F(ProfileTest, InitializeWithADamagedFileKeepsTheRecordInMemoryAndWritesItBack) {
   Profile& p = profile();
   p.CoinAmount(77);
