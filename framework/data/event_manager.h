@@ -48,6 +48,10 @@ class EventHandler {
 
   // A free function.
   EventHandler(Function function);  // NOLINT: implicit, as a function names its handler
+  // A lambda without captures is a free function too: the same lambda expression is the same
+  // handler.
+  template <class F, std::enable_if_t<std::is_convertible_v<F, Function> && !std::is_same_v<F, Function>, int> = 0>
+  EventHandler(const F& lambda) : EventHandler(static_cast<Function>(lambda)) {}  // NOLINT: as above
 
   // A method of a receiver. For a component the receiver is held by handle, so a destroyed
   // one is skipped rather than called.

@@ -114,6 +114,16 @@ TEST_F(EventManagerTest, HandlersAreKnownByWhatTheyCall) {
   bus->Annouce(EventType::BuyCharacter, 2);
   frames(2);
   EXPECT_EQ(calls, (std::vector<std::string>{"a:1@1", "b:1@1", "free", "a:2@2"}));
+
+  // A lambda without captures: the same expression is one handler, another is a second.
+  for (int i = 0; i < 2; ++i)
+    bus->Subscribe(EventType::ThemeChanged, [](const std::any&) { g_freeCalls->push_back("lambda"); });
+  bus->Subscribe(EventType::ThemeChanged, [](const std::any&) { g_freeCalls->push_back("other lambda"); });
+  EXPECT_EQ(bus->handlerCount(EventType::ThemeChanged), 2u);
+  calls.clear();
+  bus->Annouce(EventType::ThemeChanged);
+  frames(1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"lambda", "other lambda"}));
 }
 
 TEST_F(EventManagerTest, UnsubscribeRemovesOnlyAnEqualHandlerAndEmptiesTheSlotAtTheLast) {
