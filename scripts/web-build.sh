@@ -48,8 +48,12 @@ cmake --preset web >"$build.configure.log" 2>&1 || {
   exit 1
 }
 
+# The list is read whole first: `grep -q` stops at the first match, and under pipefail the
+# cut-off cmake would make a found target look missing.
 has_target() {
-  cmake --build "$build" --target help 2>/dev/null | grep -Eq "^\.\.\. $1( |\$)"
+  local listed
+  listed="$(cmake --build "$build" --target help 2>/dev/null)" || return 1
+  grep -Eq "^\.\.\. $1( |\$)" <<<"$listed"
 }
 
 targets=()

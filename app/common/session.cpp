@@ -52,6 +52,7 @@ bool GameSession::start(const RunOptions& options, std::string* error) {
   if (!engine::content::loadCatalogue(e, "scenes/catalogue.json", error)) return false;
   registerAllComponents();
   installSystems(e, options);
+  if (frontEndSetup_ && !frontEndSetup_(e, error)) return false;
   // Scenes come from the content folder; the boot scene may also be a file named on the
   // command line, which is the user's own path and is read as given.
   std::string bootFile;

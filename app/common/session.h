@@ -7,6 +7,7 @@
 // (--levels). It writes the trace's closing `end` line.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,13 @@ class GameSession {
   ~GameSession();
   GameSession(const GameSession&) = delete;
   GameSession& operator=(const GameSession&) = delete;
+
+  // What a front-end adds to the engine before the boot scene loads (its renderer, mixer,
+  // device, trace sink): called once by start(), after the services and the systems are set
+  // up, so that the boot scene's creation handlers already see them. A false return stops
+  // start() with the hook's one-line error.
+  using FrontEndSetup = std::function<bool(engine::Engine&, std::string* error)>;
+  void setFrontEndSetup(FrontEndSetup setup) { frontEndSetup_ = std::move(setup); }
 
   // Returns false with a one-line message for bad options, files or content.
   [[nodiscard]] bool start(const RunOptions& options, std::string* error);
@@ -37,6 +45,7 @@ class GameSession {
   void checkOver();
 
   RunOptions options_;
+  FrontEndSetup frontEndSetup_;
   std::unique_ptr<engine::Engine> engine_;
   std::string endReason_;
   bool finished_ = false;

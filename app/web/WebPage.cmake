@@ -4,7 +4,9 @@
 #     OUTPUT_DIR <dir>            # where index.html, <name>.js, .wasm, .data land
 #     [NAME <name>]               # file name of the program's files (default: plumvane)
 #     [TITLE <text>]              # page title and loading-screen title
-#     [PRELOAD <src>@<dst> ...])  # folders or files packed into the page's file system
+#     [PRELOAD <src>@<dst> ...]   # folders or files packed into the page's file system
+#     [EXCLUDE <pattern> ...])    # files of those folders left out (shell patterns on the full
+#                                 # source path, e.g. */CMakeLists.txt)
 #
 # The program is linked with WebGL 2, OpenAL, GLFW, IDBFS and exceptions, with pre.js
 # (data folder, visibility, back key, audio unlock) and library_plumvane.js (the
@@ -21,7 +23,7 @@ set(PLUMVANE_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 set(PLUMVANE_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "NODE_PATH for Emscripten's link step")
 
 function(plumvane_web_page TARGET)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD;EXCLUDE" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
     message(FATAL_ERROR "plumvane_web_page(${TARGET}): OUTPUT_DIR is required")
   endif()
@@ -72,6 +74,9 @@ function(plumvane_web_page TARGET)
     else()
       list(APPEND _depends "${_src}")
     endif()
+  endforeach()
+  foreach(_pattern IN LISTS ARG_EXCLUDE)
+    target_link_options(${TARGET} PRIVATE "SHELL:--exclude-file ${_pattern}")
   endforeach()
   # The content package is written by the link as well.
   set_property(TARGET ${TARGET} APPEND PROPERTY LINK_DEPENDS ${_depends})

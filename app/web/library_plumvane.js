@@ -48,6 +48,29 @@ mergeInto(LibraryManager.library, {
     return (typeof navigator === 'object' && navigator.onLine === false) ? 0 : 1;
   },
 
+  plumvane_web_network_kind__sig: 'i',
+  plumvane_web_network_kind: function () {
+    if (typeof navigator !== 'object') return 2;
+    if (navigator.onLine === false) return 0;
+    var connection = navigator.connection;
+    return (connection && connection.type === 'cellular') ? 1 : 2;
+  },
+
+  plumvane_web_url_query__sig: 'iii',
+  plumvane_web_url_query: function (out, capacity) {
+    var query = (typeof location === 'object' && location.search) ? location.search.substring(1) : '';
+    if (capacity > 0) stringToUTF8(query, out, capacity);
+    return lengthBytesUTF8(query);
+  },
+
+  plumvane_web_console__sig: 'vii',
+  plumvane_web_console: function (level, text) {
+    var line = UTF8ToString(text);
+    if (level >= 2) console.error(line);
+    else if (level === 1) console.warn(line);
+    else console.info(line);
+  },
+
   plumvane_web_page_visible__sig: 'i',
   plumvane_web_page_visible: function () {
     return (typeof document === 'object' && document.visibilityState === 'hidden') ? 0 : 1;
@@ -56,6 +79,15 @@ mergeInto(LibraryManager.library, {
   plumvane_web_audio_unlocked__sig: 'i',
   plumvane_web_audio_unlocked: function () {
     return PlumvaneAudio.unlocked ? 1 : 0;
+  },
+
+  // The program cannot start; the page says why instead of loading for ever.
+  plumvane_web_fail__sig: 'vi',
+  plumvane_web_fail: function (reason) {
+    var text = UTF8ToString(reason);
+    var hook = Module['plumvaneFail'];
+    if (typeof hook === 'function') hook(text);
+    else console.error('The game could not start: ' + text);
   },
 
   // Call once, after the first frame has been drawn: the page takes its loading screen

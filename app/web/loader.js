@@ -216,6 +216,7 @@
       printErr: function (line) { console.warn(line); },
       setStatus: function () {},
       onAbort: function (what) { fail('The program stopped (' + what + ').'); },
+      plumvaneFail: function (reason) { fail(reason.charAt(0).toUpperCase() + reason.slice(1) + '.'); },
       plumvaneTrace: state.traceEnabled ? function (line) { console.log(line); } : null,
       plumvaneFirstFrame: function () {
         if (state.firstFrameMs !== null) return;

@@ -180,12 +180,14 @@ var PlumvaneBack = {
     PlumvaneState.visible = visible;
     if (visible) {
       if (PlumvaneAudio.unlocked) PlumvaneAudio.resumeAll();
+      plumvaneCallProgram('_plumvane_web_on_visibility', [1]);
     } else {
-      // The page may be closed while hidden: write back what is pending now.
-      PlumvaneData.flush();
       PlumvaneAudio.suspendAll();
+      // The program pauses first (its pause handlers may save); the page may then be closed
+      // while hidden, so what is pending is written back now rather than on a timer.
+      plumvaneCallProgram('_plumvane_web_on_visibility', [0]);
+      PlumvaneData.flush();
     }
-    plumvaneCallProgram('_plumvane_web_on_visibility', [visible ? 1 : 0]);
   });
   window.addEventListener('pagehide', PlumvaneData.flush);
 

@@ -32,10 +32,22 @@ int plumvane_web_data_persistent(void);
 int plumvane_web_vibrate(int milliseconds);
 // The browser's idea of network reachability (navigator.onLine).
 int plumvane_web_is_online(void);
+// 0 offline; 1 online through a phone's network (where the browser tells: Network
+// Information's type "cellular"); 2 online otherwise or when the browser does not tell.
+int plumvane_web_network_kind(void);
+// Copies the page address's query (after the '?', percent-escapes kept) into `out`, at most
+// capacity - 1 bytes and a NUL; returns the query's full length in bytes.
+int plumvane_web_url_query(char* out, int capacity);
+// One line of the program's log on the browser console: level 0 info (console.info),
+// 1 warning (console.warn), 2 error (console.error).
+void plumvane_web_console(int level, const char* text);
 // 0 while the page is hidden (another tab, the phone's home screen, a locked screen).
 int plumvane_web_page_visible(void);
 // 1 once the user has touched the page, after which audio may play.
 int plumvane_web_audio_unlocked(void);
+// The program cannot start: the page replaces its loading screen with this reason (one
+// line, without a full stop) and stops.
+void plumvane_web_fail(const char* reason);
 // Call once, right after the first frame has been drawn: the page removes its loading
 // screen and records the time.
 void plumvane_web_first_frame_drawn(void);

@@ -1,0 +1,41 @@
+// plumvane in the browser: the page's program. The page (loader.js, pre.js) has loaded the
+// content package and the data folder before main() runs; main starts the game and hands
+// the frames to the browser, which calls them before each paint.
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/web/web_app.h"
+#include "app/web/web_bridge.h"
+
+namespace {
+
+app::web::WebApp* g_app = nullptr;
+
+void runFrame() {
+  if (!g_app->frame()) emscripten_cancel_main_loop();
+}
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void plumvane_web_on_visibility(int visible) {
+  if (g_app) g_app->onVisibility(visible != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void plumvane_web_on_back(void) {
+  if (g_app) g_app->onBack();
+}
+
+int main() {
+  // Lives as long as the page: the browser keeps calling its frames after main returns.
+  g_app = new app::web::WebApp();
+  std::string error;
+  if (!g_app->start(&error)) {
+    // The page shows the reason in its message box, instead of a loading bar that never ends.
+    plumvane_web_fail(error.c_str());
+    return EXIT_FAILURE;
+  }
+  emscripten_set_main_loop(runFrame, 0, false);
+  return EXIT_SUCCESS;
+}

@@ -1,0 +1,212 @@
+#include "app/web/web_app.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+#include "app/common/screen_overlay.h"
+#include "app/web/web_bridge.h"
+#include "platform/audio/audio_system.h"
+#include "platform/camera/screen.h"
+#include "platform/content/content_files.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/render_system.h"
+#include "platform/render/renderer.h"
+#include "platform/services/ad_overlay.h"
+#include "platform/services/simulated_ad_network.h"
+#include "platform/storage/text_file.h"
+
+#ifdef PLUMVANE_WEB_HAS_OPENAL_MIXER
+#include "platform/audio/backend_openal_mixer.h"
+#endif
+
+namespace app::web {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kFontAtlas = "fonts/dejavu-sans.pvfont";
+
+std::string pageQuery() {
+  std::string query(256, '\0');
+  int length = plumvane_web_url_query(query.data(), static_cast<int>(query.size()));
+  if (length >= static_cast<int>(query.size())) {
+    query.assign(static_cast<std::size_t>(length) + 1, '\0');
+    length = plumvane_web_url_query(query.data(), static_cast<int>(query.size()));
+  }
+  query.resize(static_cast<std::size_t>(std::max(0, length)));
+  return query;
+}
+
+// The log goes to the console at its own level, so that an error of the game is an error
+// of the page (the browser tests fail on those).
+void sendLogToConsole() {
+  engine::log::setStderrEnabled(false);
+  (void)engine::log::setCapture([](engine::LogLevel level, const std::string& text) {
+    const int console = level == engine::LogLevel::Error ? 2 : level == engine::LogLevel::Warning ? 1 : 0;
+    plumvane_web_console(console, text.c_str());
+  });
+}
+
+bool createContext(std::string* error) {
+  EmscriptenWebGLContextAttributes attrs;
+  emscripten_webgl_init_context_attributes(&attrs);
+  attrs.majorVersion = 2;
+  attrs.minorVersion = 0;
+  attrs.alpha = EM_FALSE;
+  attrs.depth = EM_TRUE;
+  attrs.stencil = EM_FALSE;
+  // Smoothed edges cost a multisampled drawing buffer. Screens of 2 or more device pixels per
+  // CSS pixel (nearly every phone) show no stairs worth that; a desktop screen does.
+  attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+  attrs.premultipliedAlpha = EM_FALSE;
+  attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
+  const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);
+  if (context <= 0) {
+    *error = std::string("no WebGL 2 context on the canvas ") + kCanvas;
+    return false;
+  }
+  if (emscripten_webgl_make_context_current(context) != EMSCRIPTEN_RESULT_SUCCESS) {
+    *error = "the WebGL 2 context could not be made current";
+    return false;
+  }
+  return true;
+}
+
+bool isInDataFolder(const std::string& path) {
+  const std::string root = kPlumvaneWebDataDir;
+  return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
+}
+
+}  // namespace
+
+bool WebApp::start(std::string* error) {
+  sendLogToConsole();
+  page_ = parsePageQuery(pageQuery());
+  // The page's own switch decides where trace lines go; both read the same address.
+  page_.trace = page_.trace || plumvane_web_trace_enabled() != 0;
+  for (const std::string& warning : page_.warnings) engine::log::warning(warning);
+
+  if (!createContext(error)) return false;
+  updateScreenSize();
+
+  session_.setFrontEndSetup([this](engine::Engine& engine, std::string* err) { return setUpEngine(engine, err); });
+  if (!session_.start(runOptionsFor(page_, kPlumvaneWebDataDir), error)) return false;
+  if (!browserInput_.attach(kCanvas)) {
+    *error = std::string("the browser refused the touch and mouse handlers on ") + kCanvas;
+    return false;
+  }
+  visible_ = plumvane_web_page_visible() != 0;
+  if (!visible_) session_.engine().setPaused(true);
+  started_ = true;
+  return true;
+}
+
+bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
+  (void)error;
+  if (page_.trace) engine.trace().setListener([](const std::string& line) { plumvane_web_trace(line.c_str()); });
+
+  // The save file, the preferences and the services' records are written to IndexedDB after
+  // every change; the page merges the changes of one frame into one write.
+  (void)engine::setAfterWriteHook([](const std::string& path) {
+    if (isInDataFolder(path)) plumvane_web_sync_data();
+  });
+
+  (void)engine::device::setCurrent(std::make_unique<WebDevice>());
+  // The page draws the ads, so they stay until the player closes them.
+  engine::services::ads::setAdCloseMode(engine::services::ads::AdCloseMode::ByUser);
+
+  auto renderSystem = std::make_unique<engine::render::RenderSystem>(engine::render::createGlRenderer());
+  engine::render::RendererConfig config;
+  std::string fontError;
+  if (!engine::content::resolve(kFontAtlas, &config.fontAtlasPath, &fontError))
+    engine::log::error("web: the font atlas is missing, texts are not drawn: " + fontError);
+  const engine::render::RendererStatus status = renderSystem->renderer().init(config);
+  if (!status) engine::log::error("web: the renderer could not start: " + status.error);
+  renderSystem->renderer().resize(width_, height_);
+  renderSystem->addOverlayLayer([](const engine::Engine&, engine::render::RenderFrame& frame) {
+    appendScreenOverlay(engine::services::ads::screenOverlay(), frame);
+  });
+  render_ = &engine.addSystem(std::move(renderSystem));
+
+#ifdef PLUMVANE_WEB_HAS_OPENAL_MIXER
+  // Browsers hold the sound back until the first touch; the page resumes it then.
+  engine::Engine* e = &engine;
+  std::string audioError;
+  if (auto mixer = engine::audio::createOpenAlMixer([e] { return e->time().realtimeSinceStartup; }, &audioError))
+    engine::audio::AudioSystem::of(engine).setMixer(std::move(mixer));
+  else
+    engine::log::warning("web: no sound: " + audioError);
+#endif
+  return true;
+}
+
+void WebApp::updateScreenSize() {
+  int w = 0;
+  int h = 0;
+  if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) return;
+  if (w == width_ && h == height_) return;
+  width_ = w;
+  height_ = h;
+  (void)engine::Screen::setSize(w, h);
+  if (render_) render_->renderer().resize(w, h);
+}
+
+void WebApp::routePointerEvents() {
+  std::vector<PointerEvent> events = browserInput_.take();
+  if (page_.autoplay) return;  // the bot plays; the page's pointer does not join in
+  const engine::services::ads::ScreenOverlay overlay = engine::services::ads::screenOverlay();
+  for (const PointerEvent& e : events) {
+    auto taken = std::find(overlayPointers_.begin(), overlayPointers_.end(), e.id);
+    if (taken != overlayPointers_.end()) {
+      // The rest of a press the overlay took is the overlay's too.
+      if (e.kind == PointerEvent::Kind::Ended || e.kind == PointerEvent::Kind::Canceled) overlayPointers_.erase(taken);
+      continue;
+    }
+    if (e.kind == PointerEvent::Kind::Began) {
+      const OverlayPart part = overlayHit(overlay, {e.x, e.y}, width_, height_);
+      if (part != OverlayPart::None) {
+        (void)pressOverlay(part);
+        overlayPointers_.push_back(e.id);
+        continue;
+      }
+    }
+    pointers_.add(e);
+  }
+}
+
+bool WebApp::frame() {
+  if (!started_ || session_.over()) return false;
+  if (!visible_) return true;
+  updateScreenSize();
+  routePointerEvents();
+  engine::Engine& engine = session_.engine();
+  for (const engine::InputEvent& e : pointers_.takeFrame()) engine.input().inject(e);
+
+  session_.frame(clock_.next(emscripten_get_now()));
+  haptics_.forward();
+  if (!firstFrameReported_) {
+    firstFrameReported_ = true;
+    plumvane_web_first_frame_drawn();
+  }
+  if (session_.over()) {
+    session_.finish();
+    return false;
+  }
+  return true;
+}
+
+void WebApp::onVisibility(bool visible) {
+  if (!started_ || visible == visible_) return;
+  visible_ = visible;
+  // At once, not at the next frame: the browser runs no frames while the page is hidden,
+  // and a phone may close a hidden page without showing it again.
+  session_.engine().setPaused(!visible);
+  if (visible) clock_.restart();
+}
+
+}  // namespace app::web

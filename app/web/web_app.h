@@ -1,0 +1,69 @@
+#pragma once
+// The browser front-end: one game session driven by the browser's frames.
+//
+// Lifecycle: main() creates the one WebApp, start() sets everything up (options from the
+// page's address, a WebGL 2 context on the page's canvas, the session with the browser's
+// renderer, mixer, device, data folder and trace sink), and then the browser calls frame()
+// before each paint until the game quits. The page calls onVisibility() and onBack() from
+// its event handlers, between frames (web_bridge.h). The WebApp lives until the page closes.
+//
+// What happens in a frame, before the engine's own frame: the canvas's size becomes the
+// screen's; the browser's pointer events since the last frame are given to the services'
+// screen overlay (an ad takes every press) or, frame by frame, to the engine's input
+// (pointer_frames.h); the frame's duration comes from the page's clock (frame_clock.h).
+// After it: haptics recorded by the Android bridge go to the browser, and after the very
+// first frame the page is told that it may take its loading screen away.
+//
+// Hidden page: the engine is paused at once (its pause handlers run, and whatever they save
+// is written to IndexedDB before the browser may close the page), no frames run while
+// hidden, and the first frame after the return does not count the hidden time.
+//
+// Failures: start() returns false with a one-line error (no WebGL 2, bad content); the page
+// shows it. A renderer or mixer that cannot start is logged and the game runs without it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/common/session.h"
+#include "app/web/browser_input.h"
+#include "app/web/frame_clock.h"
+#include "app/web/page_options.h"
+#include "app/web/pointer_frames.h"
+#include "app/web/web_device.h"
+
+namespace engine::render {
+class RenderSystem;
+}
+
+namespace app::web {
+
+class WebApp {
+ public:
+  [[nodiscard]] bool start(std::string* error);
+  // One browser frame; false once the run is over (the loop then stops).
+  bool frame();
+  void onVisibility(bool visible);
+  void onBack() { pointers_.addBackPress(); }
+
+ private:
+  bool setUpEngine(engine::Engine& engine, std::string* error);
+  void updateScreenSize();
+  void routePointerEvents();
+
+  PageOptions page_;
+  GameSession session_;
+  BrowserInput browserInput_;
+  PointerFrames pointers_;
+  FrameClock clock_;
+  HapticsForwarder haptics_;
+  engine::render::RenderSystem* render_ = nullptr;
+  std::vector<int> overlayPointers_;  // pointers whose press the screen overlay took
+  int width_ = 0;
+  int height_ = 0;
+  bool visible_ = true;
+  bool started_ = false;
+  bool firstFrameReported_ = false;
+};
+
+}  // namespace app::web
