@@ -1,8 +1,8 @@
 // LevelLayout: lays a level out from a level file when it is created, so that levels are data.
 //
-// A level file (content/levels/*.json, see docs/levels.md) gives the track's length (the goal's
-// z), the boss's number, optionally the player's starting number, and a list of items, each a
-// kind, a place (x across the track, z along it) and, for enemies, a number:
+// A level file (content/levels/*.json, described in content/levels/README.md) gives the track's
+// length (the goal's z), the boss's number, optionally the player's starting number, and a list
+// of items, each a kind, a place (x across the track, z along it) and, for enemies, a number:
 //
 //   {"trackLength": 200, "bossNumber": 100, "playerNumber": 1,
 //    "items": [{"kind": "glove", "z": 15, "x": -2},
