@@ -12,6 +12,8 @@
 #include "framework/scenes/scene_manager.h"
 #include "framework/scenes/scene_shield.h"
 #include "framework/scenes/string_list.h"
+#include "framework/services/ads.h"
+#include "framework/services/analytics.h"
 #include "framework/services/attribution_tracker.h"
 #include "framework/services/config.h"
 #include "platform/core/registry.h"
