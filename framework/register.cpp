@@ -36,6 +36,8 @@ void registerFrameworkComponents(engine::ComponentRegistry& registry) {
   // Services
   registry.add<Config>();
   registry.add<AttributionTracker>();
+  registry.add<Analytics>();
+  registry.add<Ads>();
   // Player data and device services
   registry.add<EventManager>();
   registry.add<Profile>();
