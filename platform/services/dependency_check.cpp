@@ -47,10 +47,10 @@ Task<DependencyStatus> CheckAndFixDependenciesAsync() {
   Task<DependencyStatus> task;
   Engine* engine = Engine::current();
   Executor::global().run([task, outcome, engine]() mutable {
-    // The completion line is written by the main thread; the engine that started the check is
-    // still the running one unless the run ended without waiting for its workers.
-    if (engine && Engine::current() == engine)
-      engine->postToMainThread([outcome] { traceCallResult(kSvc, kFn, TraceFields::array(), std::string(dependencyStatusName(outcome))); });
+    // The completion line is written by the main thread.
+    postToEngine(engine, [outcome] {
+      traceCallResult(kSvc, kFn, TraceFields::array(), std::string(dependencyStatusName(outcome)));
+    });
     task.Complete(outcome);
   });
   return task;

@@ -1,10 +1,10 @@
 // The analytics vendor's check of the device's platform dependencies, asynchronous.
 //
 // CheckAndFixDependenciesAsync() starts the check and returns its task at once; a continuation
-// attached with ContinueWith runs once, with the outcome, when the check completes. Natively the
-// check completes on a worker thread (executor.h), and so does the continuation: it may only set
-// atomics or post to Engine::postToMainThread. Attached after completion, it runs at once on the
-// attaching thread.
+// attached with ContinueWith runs once, with the outcome, when the check completes. The check
+// completes at the next frame boundary on a worker thread (executor.h), and so does the
+// continuation: it may only set atomics or post to Engine::postToMainThread. Attached after
+// completion, it runs at once on the attaching thread.
 //
 // The local implementation has no dependencies to fix: the outcome is the services settings'
 // "dependency_check" (settings.h), "available" unless a failure status is set.

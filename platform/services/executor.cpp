@@ -1,6 +1,6 @@
 #include "platform/services/executor.h"
 
-#include "platform/core/engine.h"
+#include <thread>
 
 namespace engine::services {
 
@@ -22,34 +22,34 @@ Executor& Executor::global() {
 bool Executor::hasThreads() { return PLUMVANE_EXECUTOR_THREADS != 0; }
 
 void Executor::run(std::function<void()> work) {
-#if PLUMVANE_EXECUTOR_THREADS
   std::lock_guard<std::mutex> hold(mutex_);
-  workers_.emplace_back(std::move(work));
-#else
-  if (Engine* engine = Engine::current())
-    engine->postToMainThread(std::move(work));
-  else
-    work();
-#endif
+  queue_.push_back(std::move(work));
 }
 
 void Executor::waitIdle() {
-  // Work may start more work; wait until none is left.
+  std::lock_guard<std::mutex> one(running_);
   for (;;) {
-    std::vector<std::thread> finishing;
+    std::function<void()> work;
     {
       std::lock_guard<std::mutex> hold(mutex_);
-      if (workers_.empty()) return;
-      finishing.swap(workers_);
+      if (queue_.empty()) return;
+      work = std::move(queue_.front());
+      queue_.pop_front();
     }
-    for (std::thread& t : finishing)
-      if (t.joinable()) t.join();
+#if PLUMVANE_EXECUTOR_THREADS
+    // Off the main thread, as a service's task system would run it; joined before the next
+    // piece starts, so pieces never overlap and their effects keep the queue's order.
+    std::thread worker(std::move(work));
+    worker.join();
+#else
+    work();
+#endif
   }
 }
 
 std::size_t Executor::outstanding() const {
   std::lock_guard<std::mutex> hold(mutex_);
-  return workers_.size();
+  return queue_.size();
 }
 
 }  // namespace engine::services

@@ -1,21 +1,23 @@
-// Where outside-service work runs: off the main thread where the platform has threads.
+// Where outside-service work runs: on a worker thread, at the boundary between two frames.
 //
-// run(work) starts `work` at once on a thread of its own. Where the program has no threads (the
-// browser build), the work is posted to the running engine's main-thread queue instead and runs
-// at step 1 of the next frame; with no engine running it runs inside run(). Either way the work
-// must not touch engine state: it sets atomics or posts to Engine::postToMainThread.
+// run(work) queues `work` and returns at once. waitIdle() runs the queued work, one piece after
+// the other in the order it was queued, each on a worker thread of its own (where the program
+// has threads; in the browser build on the calling thread), and returns when the queue is empty,
+// including work queued by work. Every front-end calls waitIdle() before each frame, so work
+// queued during frame N has finished before frame N+1 starts, whatever the threads' timing:
+// its completions (continuations that set atomics, posts to Engine::postToMainThread) land at
+// the same point in every run, and the trace is the same byte for byte. Nothing may block on
+// queued work from the main thread: it runs only at the next frame boundary.
 //
-// Determinism: a headless run calls waitIdle() before every frame, so every piece of work
-// started in one frame has finished, and its posts are queued, before the next frame's step 1;
-// the trace is then the same from run to run. Anything that ends an engine calls waitIdle()
-// first, so no worker posts to an engine that is gone.
+// Work must not touch engine state: it sets atomics or posts to the engine's main-thread queue.
+// Anything that ends an engine calls waitIdle() first, so no work posts to an engine that is
+// gone.
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
-#include <vector>
 
 namespace engine::services {
 
@@ -32,15 +34,14 @@ class Executor {
   static bool hasThreads();
 
   void run(std::function<void()> work);
-  // Blocks until all work started so far has finished. Without threads there is nothing to wait
-  // for: posted work runs in the next frame.
   void waitIdle();
-  // Work started and not yet waited for.
+  // Work queued and not yet run.
   std::size_t outstanding() const;
 
  private:
   mutable std::mutex mutex_;
-  std::vector<std::thread> workers_;
+  std::deque<std::function<void()>> queue_;
+  std::mutex running_;  // one waitIdle at a time
 };
 
 }  // namespace engine::services

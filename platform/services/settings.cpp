@@ -108,4 +108,15 @@ const Settings& settings() { return current(); }
 
 void setSettings(Settings settings) { current() = std::move(settings); }
 
+device::DeviceSettings deviceSettings(const Settings& settings) {
+  device::DeviceSettings d;
+  if (settings.reachability == "none")
+    d.reachability = device::Reachability::NotReachable;
+  else if (settings.reachability == "carrier")
+    d.reachability = device::Reachability::ReachableViaCarrierDataNetwork;
+  else
+    d.reachability = device::Reachability::ReachableViaLocalAreaNetwork;
+  return d;
+}
+
 }  // namespace engine::services

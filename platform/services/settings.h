@@ -15,6 +15,8 @@
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/device/device.h"
 namespace engine::services {
 
 struct Settings {
@@ -38,5 +40,8 @@ struct Settings {
 // that runs elsewhere takes the values it needs when it starts.
 const Settings& settings();
 void setSettings(Settings settings);
+
+// The device facts that the settings give, for engine::device::DesktopDevice.
+device::DeviceSettings deviceSettings(const Settings& settings);
 
 }  // namespace engine::services

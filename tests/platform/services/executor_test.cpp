@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <string>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -10,23 +12,28 @@
 
 namespace {
 
-TEST(ExecutorTest, WaitIdleReturnsOnlyAfterAllWorkIncludingWorkStartedByWorkHasFinished) {
+TEST(ExecutorTest, WorkWaitsForTheFrameBoundaryAndThenRunsInQueueOrderWhateverItsLength) {
   engine::services::Executor executor;
-  std::atomic<int> done{0};
+  std::mutex m;
+  std::string order;
+  auto note = [&](char c) {
+    std::lock_guard<std::mutex> hold(m);
+    order += c;
+  };
   executor.run([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    executor.run([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      ++done;
-    });
-    ++done;
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    note('a');
+    executor.run([&] { note('c'); });  // queued by work: runs in the same wait, after the rest
   });
+  executor.run([&] { note('b'); });
+  EXPECT_EQ(executor.outstanding(), 2u);
+  EXPECT_EQ(order, "") << "nothing runs inside run()";
   executor.waitIdle();
-  EXPECT_EQ(done.load(), 2);
+  EXPECT_EQ(order, "abc");
   EXPECT_EQ(executor.outstanding(), 0u);
 }
 
-TEST(ExecutorTest, NativelyWorkRunsOffTheMainThreadAndPostsReachTheMainThreadAtTheNextFrame) {
+TEST(ExecutorTest, NativelyWorkRunsOffTheMainThreadAndItsPostsReachTheMainThreadAtTheNextFrame) {
   if (!engine::services::Executor::hasThreads()) GTEST_SKIP() << "a build without threads";
   engine::Engine eng;
   engine::services::Executor executor;
