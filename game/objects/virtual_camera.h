@@ -16,6 +16,11 @@ class VirtualCamera : public engine::Component {
   static VirtualCamera* Instance() { return instance_.get(); }
 
   void onCreate() override;
+  // A destroyed holder reads as none either way; the reference is dropped so that it cannot
+  // name an object of a later engine.
+  void onDestroy() override {
+    if (instance_.get() == this) instance_ = {};
+  }
 
   // None makes the rig stop following.
   void ChangeFollower(engine::Transform* newFollower);
