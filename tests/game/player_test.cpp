@@ -7,6 +7,7 @@
 #include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
 #include "game/player/player.h"
+#include "platform/camera/camera.h"
 #include "platform/particles/particle_system.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -58,7 +59,13 @@ TEST(Player, CreationWaitsInTheBeginStateWithItsScreensHidden) {
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->transform().parent(), &t.w.find("Canvas")->transform());
   EXPECT_EQ(marker->get<WorldSpaceUi>()->Follower(), &t.p->transform());
-  t.w.frames(300);
+  // Placed from the next frame on, over the player plus the template's offset (through the
+  // camera as it stood in the per-frame step: the brain moves the camera later in the frame, so
+  // look once it has settled).
+  t.w.frames(2);
+  const engine::Vec3 over = t.p->transform().position() + marker->get<WorldSpaceUi>()->relativePositionToFollower;
+  EXPECT_TRUE(engine::nearlyEqual(marker->transform().position(), engine::Camera::main()->worldToScreenPoint(over), 1e-2f));
+  t.w.frames(298);
   EXPECT_EQ(t.w.triggersOf("Player").size(), 1u);
 }
 
