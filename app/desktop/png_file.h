@@ -1,0 +1,13 @@
+// Screenshots as PNG files.
+#pragma once
+
+#include <string>
+
+#include "platform/render/renderer.h"
+
+namespace app::desktop {
+
+// False when the image is empty or the file cannot be written.
+[[nodiscard]] bool writePng(const std::string& path, const engine::render::Image& image);
+
+}  // namespace app::desktop
