@@ -3,7 +3,7 @@
 #include "framework/core/game_manager.h"
 #include "framework/core/singleton.h"
 #include "framework/scenes/gameplay.h"
-#include "platform/services/analytics_collection.h"
+#include "platform/services/local_services.h"
 
 namespace Plumvane {
 
@@ -11,7 +11,7 @@ void ResetFrameworkForNewRun() {
   detail::resetSingletons();
   GameManager::PlatformReady.store(false);
   Gameplay::ForgetInstance();
-  engine::services::analytics::resetAnalyticsCollection();
+  engine::services::resetLocalServices();
 }
 
 }  // namespace Plumvane

@@ -4,9 +4,10 @@
 
 namespace engine::services {
 
-// The standard's own test for "a program can have more than one thread of execution": false
-// for the browser build, which is made without thread support.
-#if defined(__STDCPP_THREADS__)
+// The standard's own test for "a program can have more than one thread of execution". The
+// browser build's library claims threads even when the page is built without them (a thread
+// then fails to start), so that build also says so itself with PLUMVANE_NO_THREADS.
+#if defined(__STDCPP_THREADS__) && !defined(PLUMVANE_NO_THREADS)
 #define PLUMVANE_EXECUTOR_THREADS 1
 #else
 #define PLUMVANE_EXECUTOR_THREADS 0

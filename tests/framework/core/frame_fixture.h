@@ -1,6 +1,7 @@
 // A small engine for the application frame's tests: scenes built in code, frames of 1/60 s (or
 // any length), the trace and the log captured, the framework's run state cleared around each
-// test, and outside-service work waited for before every frame as the headless runner does.
+// test, outside-service work waited for before every frame as the headless runner does, and a
+// data folder of the test's own, so the services' records never reach the user's folder.
 #pragma once
 
 #include <functional>
@@ -20,7 +21,9 @@
 #include "platform/log/log.h"
 #include "platform/services/executor.h"
 #include "platform/services/settings.h"
+#include "platform/storage/data_folder.h"
 #include "platform/ui/register_ui.h"
+#include "tests/platform/storage/temp_folder.h"
 
 namespace frame_test {
 
@@ -35,6 +38,8 @@ class FrameFixture : public ::testing::Test {
     trace.clear();
     logs.clear();
     contents_.clear();
+    dataFolder_ = std::make_unique<testing_storage::TempFolder>();
+    engine::DataFolder::setCurrent(dataFolder_->path() + "/data");
     engine::log::setStderrEnabled(false);
     previousCapture_ = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
       logs.emplace_back(level, text);
@@ -61,6 +66,8 @@ class FrameFixture : public ::testing::Test {
     engine::services::setSettings({});
     engine::log::setCapture(previousCapture_);
     engine::log::setStderrEnabled(true);
+    engine::DataFolder::setCurrent("");
+    dataFolder_.reset();
   }
 
   // An engine scene of that name whose objects `content` builds.
@@ -120,6 +127,7 @@ class FrameFixture : public ::testing::Test {
  private:
   std::map<std::string, SceneContent> contents_;
   engine::log::Capture previousCapture_;
+  std::unique_ptr<testing_storage::TempFolder> dataFolder_;
 };
 
 }  // namespace frame_test
