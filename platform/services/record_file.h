@@ -7,8 +7,8 @@
 // `frame` is the running engine's frame and `time` its real time in seconds since start-up
 // (0 for both without a running engine); the call's own fields follow in the order given.
 //
-// Appending opens the file, writes the one line and closes it again, so a crash loses at most
-// the line being written and never what was kept before. A failure (no data folder, a full
+// Appending opens the file, writes the one line and closes it again, so a crash can tear at most
+// the line being written and never touches what was kept before. A failure (no data folder, a full
 // disk) is returned with the file named and loses nothing else. Paths are relative to the data
 // folder and are checked by it (data_folder.h). Main thread only.
 #pragma once
