@@ -4,6 +4,11 @@
 #include <cassert>
 #include <cstring>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define PLUMVANE_SHA1_X86_EXTENSIONS 1
+#endif
+
 namespace engine::crypto {
 namespace {
 
@@ -23,10 +28,90 @@ inline void storeBigEndian(std::uint32_t v, std::uint8_t* p) {
 
 }  // namespace
 
-// The message schedule is kept as a rolling window of 16 words instead of 80, and the
-// round loop is fully unrolled so that the five working variables stay in registers;
-// PBKDF2 spends nearly all of its time here.
+#ifdef PLUMVANE_SHA1_X86_EXTENSIONS
+namespace {
+
+// The processor's SHA instructions do four rounds at a time. The lanes hold words in
+// reverse order (A, and the first message word, in the highest lane), so both are turned
+// around on the way in and out. Each four-round group g uses message block g % 4, extends the
+// schedule for the groups ahead (msg1 for g + 3, xor for g + 2, msg2 for g + 1) and
+// alternates the two E registers.
+inline __attribute__((target("sha,sse4.1"))) __m128i round(int g, __m128i abcd, __m128i e) {
+  switch (g / 5) {
+    case 0: return _mm_sha1rnds4_epu32(abcd, e, 0);
+    case 1: return _mm_sha1rnds4_epu32(abcd, e, 1);
+    case 2: return _mm_sha1rnds4_epu32(abcd, e, 2);
+    default: return _mm_sha1rnds4_epu32(abcd, e, 3);
+  }
+}
+
+__attribute__((target("sha,sse4.1"))) void compressWithShaExtensions(Sha1State& state, const std::uint32_t* words) {
+  __m128i abcd = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(state.data())), 0x1B);
+  __m128i e0 = _mm_set_epi32(static_cast<int>(state[4]), 0, 0, 0);
+  const __m128i abcdSaved = abcd;
+  const __m128i eSaved = e0;
+  __m128i m[4];
+  for (int i = 0; i < 4; ++i)
+    m[i] = _mm_shuffle_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(words + 4 * i)), 0x1B);
+  __m128i e1;
+
+  // Group 0: E takes the first message block directly.
+  e0 = _mm_add_epi32(e0, m[0]);
+  e1 = abcd;
+  abcd = round(0, abcd, e0);
+  // Unrolled, every index and round function is a constant and the blocks stay in registers.
+#pragma GCC unroll 19
+  for (int g = 1; g < 20; ++g) {
+    const int k = g % 4;
+    __m128i& eNow = (g % 2 == 0) ? e0 : e1;
+    __m128i& eNext = (g % 2 == 0) ? e1 : e0;
+    eNow = _mm_sha1nexte_epu32(eNow, m[k]);
+    eNext = abcd;
+    if (g >= 3 && g <= 18) m[(k + 1) % 4] = _mm_sha1msg2_epu32(m[(k + 1) % 4], m[k]);
+    abcd = round(g, abcd, eNow);
+    if (g <= 16) m[(k + 3) % 4] = _mm_sha1msg1_epu32(m[(k + 3) % 4], m[k]);
+    if (g >= 2 && g <= 17) m[(k + 2) % 4] = _mm_xor_si128(m[(k + 2) % 4], m[k]);
+  }
+  e0 = _mm_sha1nexte_epu32(e0, eSaved);
+  abcd = _mm_add_epi32(abcd, abcdSaved);
+
+  abcd = _mm_shuffle_epi32(abcd, 0x1B);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(state.data()), abcd);
+  state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
+}
+
+// Asked once, at first use: the processor's feature table must be filled in first
+// (__builtin_cpu_init), which a static initialiser cannot rely on.
+bool hasShaExtensions() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  }();
+  return has;
+}
+
+}  // namespace
+#endif
+
 void sha1Compress(Sha1State& state, const std::uint32_t (&words)[16]) {
+#ifdef PLUMVANE_SHA1_X86_EXTENSIONS
+  if (hasShaExtensions()) return compressWithShaExtensions(state, words);
+#endif
+  sha1CompressPortable(state, words);
+}
+
+bool sha1UsesProcessorInstructions() {
+#ifdef PLUMVANE_SHA1_X86_EXTENSIONS
+  return hasShaExtensions();
+#else
+  return false;
+#endif
+}
+
+// The message schedule is kept as a rolling window of 16 words instead of 80, and the
+// round loop is fully unrolled so that the five working variables stay in registers. This is
+// the form every build has; processors with SHA instructions take the path above.
+void sha1CompressPortable(Sha1State& state, const std::uint32_t (&words)[16]) {
   std::uint32_t w[16];
   std::memcpy(w, words, sizeof w);
   std::uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];

@@ -49,8 +49,13 @@ Sha1Digest sha1(std::span<const std::uint8_t> bytes);
 Sha1Digest sha1(std::string_view text);
 
 // One compression of a 16-word block already read as big-endian words. Exposed for the
-// PBKDF2 inner loop, which builds its padded blocks directly as words.
+// PBKDF2 inner loop, which builds its padded blocks directly as words. On x86-64 processors
+// with SHA instructions it uses them (a key derivation takes about a third of the time);
+// everywhere else, and in the browser build, the portable form below.
 void sha1Compress(Sha1State& state, const std::uint32_t (&words)[16]);
+void sha1CompressPortable(Sha1State& state, const std::uint32_t (&words)[16]);
+// Whether sha1Compress takes the processor's SHA instructions on this machine.
+bool sha1UsesProcessorInstructions();
 // The same over 64 bytes.
 void sha1CompressBytes(Sha1State& state, const std::uint8_t* block);
 

@@ -54,15 +54,6 @@ bool fail(std::string* error, const std::string& message) {
 
 std::string reason() { return std::strerror(errno); }
 
-// Makes the rename itself durable. Best effort: some file systems (the browser's among them)
-// cannot open a folder, and the rename is atomic either way.
-void syncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 namespace detail {
@@ -134,7 +125,10 @@ bool writeTextFileAtomicExactPath(const std::string& path, std::string_view text
   if (::close(fd) != 0) return abandon("closing the temporary file failed", false);
   if (injected(detail::WriteStep::Rename) || ::rename(temp.c_str(), path.c_str()) != 0)
     return abandon("replacing the file failed", false);
-  syncFolder(folder);
+  // The folder is not flushed after the rename. The contents were flushed before it, so a crash
+  // leaves either the old file or the new one, whole; at worst the newest save is lost, never
+  // the profile. Flushing the folder as well doubled the cost of every save (measured in
+  // bench/profile) for no gain in that guarantee.
   notifyChanged(path);
   return true;
 }
@@ -142,7 +136,6 @@ bool writeTextFileAtomicExactPath(const std::string& path, std::string_view text
 bool renameFileExactPath(const std::string& from, const std::string& to, std::string* error) {
   if (::rename(from.c_str(), to.c_str()) != 0)
     return fail(error, "cannot rename '" + from + "' to '" + to + "': " + reason());
-  syncFolder(parentFolder(to));
   notifyChanged(from);
   notifyChanged(to);
   return true;

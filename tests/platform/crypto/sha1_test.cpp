@@ -74,3 +74,25 @@ TEST(Sha1, SplittingTheInputAnywhereGivesTheSameDigest) {
 
 }  // namespace
 }  // namespace engine::crypto
+
+namespace {
+
+// The processor's SHA instructions and the portable rounds must agree on every block; the
+// vectors above only reach the path that this machine takes.
+TEST(Sha1, InstructionPathMatchesPortableRounds) {
+  if (!engine::crypto::sha1UsesProcessorInstructions()) GTEST_SKIP() << "this processor has no SHA instructions";
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int trial = 0; trial < 200; ++trial) {
+    std::uint32_t words[16];
+    for (auto& w : words) w = next();
+    engine::crypto::Sha1State fast = engine::crypto::kSha1InitialState;
+    for (auto& s : fast) s ^= next();
+    engine::crypto::Sha1State portable = fast;
+    engine::crypto::sha1Compress(fast, words);
+    engine::crypto::sha1CompressPortable(portable, words);
+    ASSERT_EQ(fast, portable) << "trial " << trial;
+  }
+}
+
+}  // namespace
