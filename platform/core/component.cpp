@@ -11,11 +11,14 @@ Transform& Component::transform() const { return object().transform(); }
 void Component::setEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  // A component not yet added (a loader setting its authored flag) has nothing to trace.
+  if (!engine_) return;
   if (Object* o = engine_->object(object_))
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }
 
 bool Component::isActiveAndEnabled() const {
+  if (!engine_) return false;
   Object* o = engine_->object(object_);
   return enabled_ && o && o->activeInHierarchy();
 }
