@@ -175,7 +175,9 @@ TEST_F(RemoteConfigTest, TasksCompleteOffTheMainThreadAndTheirLinesReachTheTrace
   std::thread::id completedOn;
   service.SetDefaultsAsync(defaults()).ContinueWith([&](bool) { completedOn = std::this_thread::get_id(); });
   Executor::global().waitIdle();
-  if (Executor::hasThreads()) EXPECT_NE(completedOn, std::this_thread::get_id());
+  if (Executor::hasThreads()) {
+    EXPECT_NE(completedOn, std::this_thread::get_id());
+  }
 
   // The call is traced at once, on the main thread; the completion at step 1 of the next frame.
   auto calls = lines("call", "remote_config");
