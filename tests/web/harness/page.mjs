@@ -90,11 +90,12 @@ export class PageUnderTest {
 }
 
 // Opens `url` in a new browser context with the given device (see browser.mjs).
-// init: a function run in the page before any of its scripts (to take features away).
-export async function openPage(browser, url, { device, init, waitUntil = 'load' } = {}) {
+// init: a function run in the page before any of its scripts (to take features away),
+// called with initArg.
+export async function openPage(browser, url, { device, init, initArg, waitUntil = 'load' } = {}) {
   const context = await browser.newContext({ ...device });
   const page = await context.newPage();
-  if (init) await page.addInitScript(init);
+  if (init) await page.addInitScript(init, initArg);
   const pt = new PageUnderTest(context, page);
   await page.goto(url, { waitUntil });
   return pt;
