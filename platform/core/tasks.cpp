@@ -67,6 +67,20 @@ void TaskScheduler::resume(std::size_t index) {
   it->waitFrame = engine_.time().frameCount;
 }
 
+void TaskScheduler::resumeAll(const std::vector<std::uint64_t>& ids) {
+  // Steps may start or stop tasks: look each one up again rather than holding iterators.
+  for (std::uint64_t id : ids) {
+    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    if (it == tasks_.end() || it->finished) continue;
+    if (!ownerAlive(*it)) {
+      it->finished = true;
+      continue;
+    }
+    resume(static_cast<std::size_t>(it - tasks_.begin()));
+  }
+  compact();
+}
+
 bool TaskScheduler::isRunning(TaskHandle handle) const {
   if (handle.isNone()) return false;
   for (const Task& t : tasks_)
@@ -91,16 +105,7 @@ void TaskScheduler::runDue() {
                 (t.wait.kind == Wait::Kind::Seconds && t.waitFrame < frame && now + kWaitEpsilon >= t.waitStart + t.wait.seconds);
     if (over) due.push_back(t.id);
   }
-  for (std::uint64_t id : due) {
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
-    if (it == tasks_.end() || it->finished) continue;
-    if (!ownerAlive(*it)) {
-      it->finished = true;
-      continue;
-    }
-    resume(static_cast<std::size_t>(it - tasks_.begin()));
-  }
-  compact();
+  resumeAll(due);
 }
 
 void TaskScheduler::runEndOfFrame() {
@@ -108,16 +113,7 @@ void TaskScheduler::runEndOfFrame() {
   std::vector<std::uint64_t> due;
   for (const Task& t : tasks_)
     if (!t.finished && t.wait.kind == Wait::Kind::EndOfFrame && t.waitFrame <= frame) due.push_back(t.id);
-  for (std::uint64_t id : due) {
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
-    if (it == tasks_.end() || it->finished) continue;
-    if (!ownerAlive(*it)) {
-      it->finished = true;
-      continue;
-    }
-    resume(static_cast<std::size_t>(it - tasks_.begin()));
-  }
-  compact();
+  resumeAll(due);
 }
 
 void TaskScheduler::dropOrphans() {

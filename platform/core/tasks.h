@@ -95,6 +95,7 @@ class TaskScheduler {
   };
   bool ownerAlive(const Task& task) const;
   void resume(std::size_t index);
+  void resumeAll(const std::vector<std::uint64_t>& ids);
   void compact();
 
   Engine& engine_;
