@@ -6,29 +6,31 @@
 #include "game/level/level_layout.h"
 #include "game/level/outcome.h"
 #include "game/player/player.h"
-#include "tests/game/support/game_world.h"
+#include "framework/scenes/scene_manager.h"
+#include "tests/e2e/level_world.h"
 
 namespace {
 
 using Game::Scripts::Character::Player;
 using Game::Scripts::Level::Level;
-using gametest::GameWorld;
-
-struct LevelRunWorld {
+struct LevelRunWorld : e2e::LevelWorld {
   LevelRunWorld() {
-    std::string error;
-    EXPECT_TRUE(w.loadContent("Gameplay", &error)) << error;
     for (const auto& e : w.errors()) ADD_FAILURE() << e;
   }
-  GameWorld w;
 };
 
 TEST(LevelRun, TheSceneLoadsWithEverythingLaidOutUnderOneRoot) {
   LevelRunWorld r;
-  const engine::Scene* scene = r.w.engine().sceneByName("Gameplay");
-  ASSERT_NE(scene, nullptr);
-  ASSERT_EQ(scene->roots.size(), 1u) << "every object of the level sits under one root";
-  EXPECT_EQ(r.w.engine().object(scene->roots[0])->name(), "Gameplay");
+  // The root carries the scene object, and the scene manager takes it over as its visible
+  // scene: whatever the level needs must be below that one root.
+  Plumvane::Gameplay* root = Plumvane::Gameplay::Instance();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->object().name(), "Gameplay");
+  Plumvane::SceneManager* manager = Plumvane::SceneManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(root->transform().parent(), manager->SceneNode());
+  ASSERT_EQ(manager->VisibleScenes().size(), 1u);
+  EXPECT_EQ(manager->VisibleScenes()[0], root);
   auto* layout = r.w.find("Track")->get<Game::Scripts::Level::LevelLayout>();
   ASSERT_TRUE(layout->LaidOut());
   EXPECT_EQ(layout->LoadedFile(), "levels/level01.json");
@@ -37,20 +39,20 @@ TEST(LevelRun, TheSceneLoadsWithEverythingLaidOutUnderOneRoot) {
   EXPECT_GE(r.w.engine().findAllWithTag("Saw").size(), 6u);
   EXPECT_FLOAT_EQ(r.w.find("Goal")->transform().position().z, 190.f);
   ASSERT_NE(Player::Instance(), nullptr);
-  EXPECT_EQ(Player::Instance()->object().path(), "Gameplay/Player");
+  EXPECT_EQ(Player::Instance()->object().path(), r.path("Player"));
   EXPECT_EQ(Player::Instance()->GetHp(), 1);
   // The player's marker went under the main canvas, inside the one root.
-  EXPECT_EQ(Player::Instance()->Marker()->path(), "Gameplay/Canvas/Player Marker");
+  EXPECT_EQ(Player::Instance()->Marker()->path(), r.path("Canvas/Player Marker"));
 }
 
 TEST(LevelRun, WithoutInputTheLevelStaysInBeginAndThePlayerIdles) {
   LevelRunWorld r;
-  r.w.frames(300);
+  r.frames(300);
   EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
   const auto levels = r.w.trace("level");
   ASSERT_EQ(levels.size(), 1u);
   EXPECT_EQ(levels[0]["state"], "Begin");
-  const auto fired = r.w.triggersOf("Gameplay/Player");
+  const auto fired = r.w.triggersOf(r.path("Player"));
   ASSERT_EQ(fired.size(), 1u);
   EXPECT_EQ(fired[0].second, "Idle");
   EXPECT_EQ(Game::currentOutcome(r.w.engine()).kind, Game::LevelOutcome::Running);
@@ -60,7 +62,7 @@ TEST(LevelRun, WithoutInputTheLevelStaysInBeginAndThePlayerIdles) {
 TEST(LevelRun, RunningStraightOnLosesAtTheFirstEnemy) {
   LevelRunWorld r;
   r.w.touch(engine::TouchPhase::Began, 540, 600);  // press and never steer
-  ASSERT_TRUE(r.w.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 30));
+  ASSERT_TRUE(r.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 30));
   EXPECT_EQ(Game::currentOutcome(r.w.engine()).kind, Game::LevelOutcome::Lost);
   EXPECT_TRUE(r.w.logged("Find enemy"));
   EXPECT_EQ(Player::Instance()->GetHp(), 0);
@@ -69,11 +71,11 @@ TEST(LevelRun, RunningStraightOnLosesAtTheFirstEnemy) {
 TEST(LevelRun, TheBotWinsTheLevel) {
   LevelRunWorld r;
   r.w.engine().input().setSource(Game::makeAutoplaySource(r.w.engine()));
-  ASSERT_TRUE(r.w.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 60));
+  ASSERT_TRUE(r.runUntil([&] { return Game::currentOutcome(r.w.engine()).decided; }, 60 * 60));
   const Game::LevelOutcome out = Game::currentOutcome(r.w.engine());
   std::string route;
   for (const auto& l : r.w.trace("hp"))
-    if (l["obj"] == "Gameplay/Player") route += std::to_string(l["hp"].get<int>()) + " ";
+    if (l["obj"] == r.path("Player")) route += std::to_string(l["hp"].get<int>()) + " ";
   EXPECT_EQ(out.kind, Game::LevelOutcome::Won) << "numbers on the way: " << route;
   EXPECT_GT(out.playerHp, 100) << "numbers on the way: " << route;
   EXPECT_TRUE(r.w.errors().empty());

@@ -8,21 +8,17 @@
 #include "game/level/outcome.h"
 #include "game/player/player.h"
 #include "platform/input/replay_source.h"
-#include "tests/game/support/game_world.h"
+#include "tests/e2e/level_world.h"
 
 namespace {
 
 using Game::Scripts::Character::Enemy;
 using Game::Scripts::Character::Player;
-using gametest::GameWorld;
 using nlohmann::json;
 
-const std::string kPlayer = "Gameplay/Player";
-
-struct Replay {
-  explicit Replay(const std::string& name) {
+struct Replay : e2e::LevelWorld {
+  explicit Replay(const std::string& name) : playerPath(path("Player")) {
     std::string error;
-    EXPECT_TRUE(w.loadContent("Gameplay", &error)) << error;
     auto source = std::make_unique<engine::ReplaySource>();
     const std::string path = std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data/replays/" + name + ".jsonl";
     EXPECT_TRUE(engine::ReplaySource::load(path, source.get(), &error)) << error;
@@ -33,9 +29,9 @@ struct Replay {
   }
   // Runs until the outcome is decided and 2 s more, or the limit.
   Game::LevelOutcome runToOutcome(int limit = 60 * 40) {
-    bool decided = w.runUntil([&] { return Game::currentOutcome(w.engine()).decided; }, limit);
+    bool decided = runUntil([&] { return Game::currentOutcome(w.engine()).decided; }, limit);
     EXPECT_TRUE(decided) << "no outcome within " << limit << " frames";
-    w.frames(120);
+    frames(120);
     return Game::currentOutcome(w.engine());
   }
   std::vector<int> numbersOf(const std::string& obj) const {
@@ -52,7 +48,7 @@ struct Replay {
   }
   const std::string& enemy(int number, std::size_t index = 0) { return enemies.at(number).at(index); }
 
-  GameWorld w;
+  const std::string playerPath;
   std::map<int, std::vector<std::string>> enemies;
 };
 
@@ -64,13 +60,13 @@ TEST(Replay, TheGoodRouteTakesTwoGlovesFromNineAndBeatsTheBossInEightHits) {
   Replay r("good_route");
   const Game::LevelOutcome out = r.runToOutcome();
   EXPECT_EQ(out.kind, Game::LevelOutcome::Won);
-  const std::vector<int> hp = r.numbersOf(kPlayer);
+  const std::vector<int> hp = r.numbersOf(r.playerPath);
   EXPECT_EQ(hp, (std::vector<int>{2, 3, 5, 6, 9, 10, 11, 21, 22, 37, 67, 68, 69, 70, 120}));
   EXPECT_EQ(out.playerHp, 120);
   // The boss at 100 against a stronger player: 75, 57, 43, 33, 25, 19, 15, 12 and the
   // finishing blow to -3.
   // (The screen stays held, so the fight goes on hitting the dead boss by the same rules.)
-  std::vector<int> boss = r.numbersOf("Gameplay/Track/Arena/Boss");
+  std::vector<int> boss = r.numbersOf(r.path("Track/Arena/Boss"));
   ASSERT_GE(boss.size(), 9u);
   boss.resize(9);
   EXPECT_EQ(boss, (std::vector<int>{75, 57, 43, 33, 25, 19, 15, 12, -3}));
@@ -78,7 +74,7 @@ TEST(Replay, TheGoodRouteTakesTwoGlovesFromNineAndBeatsTheBossInEightHits) {
   // replaced by "Attack Boss"), the next ones 31 frames apart.
   std::vector<std::uint64_t> hits;
   for (const json& l : r.w.trace("hp"))
-    if (l["obj"] == "Gameplay/Track/Arena/Boss" && (hits.empty() || hits.back() != l["f"])) hits.push_back(l["f"]);
+    if (l["obj"] == r.path("Track/Arena/Boss") && (hits.empty() || hits.back() != l["f"])) hits.push_back(l["f"]);
   ASSERT_GE(hits.size(), 8u);
   hits.resize(8);
   for (std::size_t i = 1; i < hits.size(); ++i) EXPECT_EQ(hits[i] - hits[i - 1], 31u);
@@ -87,7 +83,7 @@ TEST(Replay, TheGoodRouteTakesTwoGlovesFromNineAndBeatsTheBossInEightHits) {
     if (l["text"] == "Detect goal") goal = l["f"];
   EXPECT_EQ(hits[0], goal);
   // The boss dies in its next step: "Die", and its label is gone.
-  const auto bossTriggers = r.w.triggersOf("Gameplay/Track/Arena/Boss");
+  const auto bossTriggers = r.w.triggersOf(r.path("Track/Arena/Boss"));
   ASSERT_FALSE(bossTriggers.empty());
   EXPECT_EQ(bossTriggers.back().second, "Die");
   const auto levels = r.w.trace("level");
@@ -99,18 +95,18 @@ TEST(Replay, TheGoodRouteTakesTwoGlovesFromNineAndBeatsTheBossInEightHits) {
 TEST(Replay, TwoGlovesFromNineGrowTheGloveByPointZeroOneTwoFiveThenPointZeroOneThreeSevenFive) {
   Replay r("good_route");
   engine::Transform& glove = *Player::Instance()->glove.transform();  // the player's own glove model
-  ASSERT_TRUE(r.w.runUntil([&] { return Player::Instance()->GetHp() == 9; }, 60 * 20));
+  ASSERT_TRUE(r.runUntil([&] { return Player::Instance()->GetHp() == 9; }, 60 * 20));
   const float at9 = glove.localScale().x;
-  ASSERT_TRUE(r.w.runUntil([&] { return Player::Instance()->GetHp() == 10; }, 60 * 5));
+  ASSERT_TRUE(r.runUntil([&] { return Player::Instance()->GetHp() == 10; }, 60 * 5));
   EXPECT_NEAR(glove.localScale().x - at9, 0.0125f, 1e-5f);
-  ASSERT_TRUE(r.w.runUntil([&] { return Player::Instance()->GetHp() == 11; }, 60 * 5));
+  ASSERT_TRUE(r.runUntil([&] { return Player::Instance()->GetHp() == 11; }, 60 * 5));
   EXPECT_NEAR(glove.localScale().x - at9, 0.0125f + 0.01375f, 1e-5f);
 }
 
 TEST(Replay, TenAgainstNineWinsAndTheGoalJumpsTwiceAFifthOfASecondApart) {
   Replay r("ten_vs_nine");
   const Game::LevelOutcome out = r.runToOutcome();
-  const std::vector<int> hp = r.numbersOf(kPlayer);
+  const std::vector<int> hp = r.numbersOf(r.playerPath);
   EXPECT_TRUE(contains(hp, {9, 10, 19})) << "one glove to 10, then enemy 9";
   const std::string& nine = r.enemy(9);
   EXPECT_EQ(r.numbersOf(nine), (std::vector<int>{-10}));
@@ -119,7 +115,7 @@ TEST(Replay, TenAgainstNineWinsAndTheGoalJumpsTwiceAFifthOfASecondApart) {
   for (const json& l : r.w.trace("hp"))
     if (l["obj"] == nine) fight = l["f"];
   bool lvUp = false;
-  for (const auto& [f, name] : r.w.triggersOf("Gameplay/Canvas/Level Up")) lvUp = lvUp || (f == fight && name == "LvUp");
+  for (const auto& [f, name] : r.w.triggersOf(r.path("Canvas/Level Up"))) lvUp = lvUp || (f == fight && name == "LvUp");
   EXPECT_TRUE(lvUp);
   const auto enemyStates = r.of("state", nine);
   ASSERT_EQ(enemyStates.size(), 2u);
@@ -128,7 +124,7 @@ TEST(Replay, TenAgainstNineWinsAndTheGoalJumpsTwiceAFifthOfASecondApart) {
 
   // The finger was lifted before the goal: "Jump" at the goal, and again 0.2 s later.
   std::vector<json> jumps;
-  for (const json& l : r.of("trigger", kPlayer))
+  for (const json& l : r.of("trigger", r.playerPath))
     if (l["name"] == "Jump") jumps.push_back(l);
   ASSERT_EQ(jumps.size(), 2u);
   EXPECT_EQ(jumps[1]["f"].get<int>() - jumps[0]["f"].get<int>(), 12);
@@ -143,7 +139,7 @@ TEST(Replay, TenAgainstTenLoses) {
   const Game::LevelOutcome out = r.runToOutcome(60 * 20);
   EXPECT_EQ(out.kind, Game::LevelOutcome::Lost);
   EXPECT_EQ(out.playerHp, 0);
-  const std::vector<int> hp = r.numbersOf(kPlayer);
+  const std::vector<int> hp = r.numbersOf(r.playerPath);
   ASSERT_GE(hp.size(), 2u);
   EXPECT_EQ(hp[hp.size() - 2], 10);
   EXPECT_EQ(hp.back(), 0);
@@ -152,9 +148,9 @@ TEST(Replay, TenAgainstTenLoses) {
   const auto attack = r.w.triggersOf(ten);
   ASSERT_EQ(attack.size(), 1u);
   EXPECT_EQ(attack[0].second, "Attack");
-  const auto states = r.of("state", kPlayer);
+  const auto states = r.of("state", r.playerPath);
   EXPECT_EQ(states.back()["state"], "DieState");
-  const auto lose = r.of("enabled", "Gameplay/Canvas/Lose UI");
+  const auto lose = r.of("enabled", r.path("Canvas/Lose UI"));
   ASSERT_EQ(lose.size(), 2u) << "hidden at creation, shown at the loss";
   EXPECT_EQ(lose[1]["enabled"], true);
 }
@@ -164,23 +160,23 @@ TEST(Replay, TheSawEndsTheRunAtZero) {
   const Game::LevelOutcome out = r.runToOutcome(60 * 20);
   EXPECT_EQ(out.kind, Game::LevelOutcome::Lost);
   EXPECT_EQ(r.w.countLogged("bi tru 2 mau"), 1) << "the saw's own damage";
-  const std::vector<int> hp = r.numbersOf(kPlayer);
+  const std::vector<int> hp = r.numbersOf(r.playerPath);
   EXPECT_TRUE(contains(hp, {9, 7, 0})) << "damage 2, then the rule's 0";
   EXPECT_EQ(out.playerHp, 0);
-  EXPECT_EQ(r.of("state", kPlayer).back()["state"], "DieState");
-  EXPECT_EQ(r.of("enabled", "Gameplay/Canvas/Lose UI").back()["enabled"], true);
+  EXPECT_EQ(r.of("state", r.playerPath).back()["state"], "DieState");
+  EXPECT_EQ(r.of("enabled", r.path("Canvas/Lose UI")).back()["enabled"], true);
 }
 
 TEST(Replay, DragsOfHundredFiftyAndFourHundredPixels) {
   Replay r("drags");
-  r.w.frames(70);
+  r.frames(70);
   std::vector<std::pair<int, float>> steer;
-  for (const json& l : r.of("steer", kPlayer)) steer.emplace_back(l["f"].get<int>(), l["x"].get<float>());
+  for (const json& l : r.of("steer", r.playerPath)) steer.emplace_back(l["f"].get<int>(), l["x"].get<float>());
   // 150 right: 1.5; 400 right: 3, the anchor carried to 300 left of the finger; back by 50: 2.5.
   EXPECT_EQ(steer, (std::vector<std::pair<int, float>>{{40, 1.5f}, {50, 3.f}, {60, 2.5f}}));
   EXPECT_FLOAT_EQ(Player::Instance()->DragAnchor().x, 640.f);
   // At 2.5 the player takes the right-hand glove at z 15.
-  ASSERT_TRUE(r.w.runUntil([&] { return Player::Instance()->GetHp() == 2; }, 60 * 3));
+  ASSERT_TRUE(r.runUntil([&] { return Player::Instance()->GetHp() == 2; }, 60 * 3));
 }
 
 }  // namespace

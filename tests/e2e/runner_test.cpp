@@ -26,6 +26,15 @@ struct RunResult {
   }
 };
 
+// With --scene Gameplay the scene object's creation makes the scene manager, which takes the
+// level's root over: objects are named by their path below that root.
+bool isObject(const json& obj, const std::string& belowRoot) {
+  if (!obj.is_string()) return false;
+  const std::string path = obj.get<std::string>();
+  return path == "Gameplay/" + belowRoot ||
+         (path.size() > belowRoot.size() + 10 && path.compare(path.size() - belowRoot.size() - 10, std::string::npos, "/Gameplay/" + belowRoot) == 0);
+}
+
 std::string program() { return std::string(PLUMVANE_BINARY_DIR) + "/bin/plumvane"; }
 std::string replay(const std::string& name) {
   return std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data/replays/" + name + ".jsonl";
@@ -65,7 +74,7 @@ TEST(Runner, TheBotWinsTheLevelAndTheRunEndsTwoSecondsAfter) {
   // The boss's number reached 0 or below 2 s of game time before the end.
   double fell = -1;
   for (const json& l : r.of("hp"))
-    if (l["obj"] == "Gameplay/Track/Arena/Boss" && l["hp"].get<int>() <= 0 && fell < 0) fell = l["t"];
+    if (isObject(l["obj"], "Track/Arena/Boss") && l["hp"].get<int>() <= 0 && fell < 0) fell = l["t"];
   ASSERT_GE(fell, 0.0);
   EXPECT_NEAR(end["t"].get<double>() - fell, 2.0, 1.0 / 60.0 + 1e-6);
 }
@@ -78,7 +87,7 @@ TEST(Runner, WithoutInputTheLevelStaysInBeginAndThePlayerFiresIdleOnce) {
   EXPECT_EQ(levels[0]["state"], "Begin");
   int idles = 0, others = 0;
   for (const json& l : r.of("trigger"))
-    if (l["obj"] == "Gameplay/Player") (l["name"] == "Idle" ? idles : others) += 1;
+    if (isObject(l["obj"], "Player")) (l["name"] == "Idle" ? idles : others) += 1;
   EXPECT_EQ(idles, 1);
   EXPECT_EQ(others, 0);
   EXPECT_EQ(r.end()["frames"], 300);
