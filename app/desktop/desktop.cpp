@@ -13,6 +13,7 @@
 #include "app/desktop/desktop_input.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/png_file.h"
+#include "app/desktop/render_quality.h"
 #include "app/headless/headless.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/backend_openal_mixer.h"
@@ -71,7 +72,9 @@ class DesktopSetup {
       atlas.clear();
     }
     std::unique_ptr<engine::render::Renderer> renderer = engine::render::createGlRenderer();
-    engine::render::RendererStatus status = renderer->init({.fontAtlasPath = atlas, .msaaSamples = 4});
+    engine::render::RendererStatus status = renderer->init({.fontAtlasPath = atlas, .msaaSamples = desktop::kSmoothSamples});
+    const int samples = desktop::multisamplesFor(renderer->deviceName(), geometry_.framebufferWidth, geometry_.framebufferHeight);
+    if (status && samples != desktop::kSmoothSamples) status = renderer->init({.fontAtlasPath = atlas, .msaaSamples = samples});
     if (!status) {
       *error = status.error;
       return false;

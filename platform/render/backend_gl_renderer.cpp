@@ -30,9 +30,14 @@ struct GpuMesh {
 
 struct MeshProgram {
   GLuint id = 0;
-  GLint model, viewProj, normalMatrix, color, unlit, toLight, lightColor, ambientSky, ambientGround, cameraPos,
-      fogColor, fog;
+  GLint viewProj, toLight, lightColor, ambientSky, ambientGround, cameraPos, fogColor, fog;
 };
+
+// Where the per-instance values sit in the mesh program (its vertex shader's layout).
+constexpr GLuint kModelAttribute = 2;         // four columns
+constexpr GLuint kNormalMatrixAttribute = 6;  // three columns
+constexpr GLuint kColorAttribute = 9;
+constexpr GLuint kUnlitAttribute = 10;
 
 struct SpriteProgram {
   GLuint id = 0;
@@ -148,7 +153,8 @@ class GlRenderer final : public Renderer {
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
     useMeshProgram(*f, viewProj);
-    for (std::uint32_t i : batches_.opaqueMeshes) drawMesh(f->meshes[i]);
+    uploadInstances();
+    for (const MeshRun& run : batches_.opaqueRuns) drawRun(run);
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -160,9 +166,9 @@ class GlRenderer final : public Renderer {
       glDisable(GL_POLYGON_OFFSET_FILL);
     }
 
-    if (!batches_.transparentMeshes.empty()) {
+    if (!batches_.transparentRuns.empty()) {
       useMeshProgram(*f, viewProj);
-      for (std::uint32_t i : batches_.transparentMeshes) drawMesh(f->meshes[i]);
+      for (const MeshRun& run : batches_.transparentRuns) drawRun(run);
     }
     if (!batches_.particles.empty()) drawSprites(*f, viewProj, batches_.particles, false);
 
@@ -182,7 +188,7 @@ class GlRenderer final : public Renderer {
       glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target));
     }
 
-    stats_.meshes = static_cast<int>(batches_.opaqueMeshes.size() + batches_.transparentMeshes.size());
+    stats_.meshes = static_cast<int>(batches_.instances.size());
     stats_.transparent = static_cast<int>(batches_.transparentMeshes.size());
     stats_.shadows = static_cast<int>(batches_.shadows.size() / 4);
     stats_.particles = static_cast<int>(batches_.particles.size() / 4);
@@ -190,6 +196,10 @@ class GlRenderer final : public Renderer {
     stats_.overlayItems = static_cast<int>(frame.overlay.size());
     stats_.glyphs = batches_.glyphQuads;
     stats_.backendError = glGetError();
+  }
+
+  void finish() override {
+    if (ready_) glFinish();
   }
 
   Image readPixels() override {
@@ -213,6 +223,11 @@ class GlRenderer final : public Renderer {
 
   RenderStats lastStats() const override { return stats_; }
 
+  std::string deviceName() const override {
+    const GLubyte* name = ready_ ? glGetString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+  }
+
  private:
   RendererStatus fail(std::string why) {
     release();
@@ -222,11 +237,7 @@ class GlRenderer final : public Renderer {
   void findUniforms() {
     MeshProgram& m = meshProgram_;
     auto u = [](GLuint p, const char* n) { return glGetUniformLocation(p, n); };
-    m.model = u(m.id, "u_model");
     m.viewProj = u(m.id, "u_viewProj");
-    m.normalMatrix = u(m.id, "u_normalMatrix");
-    m.color = u(m.id, "u_color");
-    m.unlit = u(m.id, "u_unlit");
     m.toLight = u(m.id, "u_toLight");
     m.lightColor = u(m.id, "u_lightColor");
     m.ambientSky = u(m.id, "u_ambientSky");
@@ -258,6 +269,10 @@ class GlRenderer final : public Renderer {
                  data.indices.data(), GL_STATIC_DRAW);
     floatAttribute(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, position));
     floatAttribute(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+    for (GLuint a = kModelAttribute; a <= kUnlitAttribute; ++a) {
+      glEnableVertexAttribArray(a);
+      glVertexAttribDivisor(a, 1);
+    }
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(data.indices.size());
   }
@@ -267,6 +282,7 @@ class GlRenderer final : public Renderer {
       glGenVertexArrays(1, &s->vao);
       glGenBuffers(1, &s->vbo);
     }
+    glGenBuffers(1, &instances_.vbo);
     glGenBuffers(1, &quadIndices_);
     glBindVertexArray(sprites_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, sprites_.vbo);
@@ -368,7 +384,8 @@ class GlRenderer final : public Renderer {
 
   void setFog(GLint color, GLint range, const Fog& fog) {
     setColor3(color, fog.color);
-    glUniform3f(range, fog.start, fog.end, fog.enabled ? 1.f : 0.f);
+    // Start, then the inverse of the range, so the shaders multiply rather than divide.
+    glUniform3f(range, fog.start, 1.f / std::max(fog.end - fog.start, 1e-4f), fog.enabled ? 1.f : 0.f);
   }
 
   void useMeshProgram(const RenderFrame& f, const Mat4& viewProj) {
@@ -385,26 +402,35 @@ class GlRenderer final : public Renderer {
     setFog(p.fogColor, p.fog, f.fog);
   }
 
-  void drawMesh(const MeshDraw& m) {
-    const MeshProgram& p = meshProgram_;
-    const GpuMesh& gpu = meshes_[static_cast<int>(m.mesh)];
-    float normal[9];
-    normalMatrixOf(m.model, normal);
-    const Mat4& a = m.model;
-    float det = a.m[0][0] * (a.m[1][1] * a.m[2][2] - a.m[2][1] * a.m[1][2]) -
-                a.m[1][0] * (a.m[0][1] * a.m[2][2] - a.m[2][1] * a.m[0][2]) +
-                a.m[2][0] * (a.m[0][1] * a.m[1][2] - a.m[1][1] * a.m[0][2]);
-    glFrontFace(det < 0.f ? GL_CCW : GL_CW);
-    if (m.doubleSided)
+  void uploadInstances() {
+    if (batches_.instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.vbo);
+    instances_.upload(batches_.instances.data(), static_cast<GLsizeiptr>(batches_.instances.size() * sizeof(MeshInstance)));
+  }
+
+  // One instanced draw of a run: the mesh's own vertices, the run's slice of the instances.
+  void drawRun(const MeshRun& run) {
+    const GpuMesh& gpu = meshes_[static_cast<int>(run.mesh)];
+    glFrontFace(run.mirrored ? GL_CCW : GL_CW);
+    if (run.doubleSided)
       glDisable(GL_CULL_FACE);
     else
       glEnable(GL_CULL_FACE);
-    glUniformMatrix4fv(p.model, 1, GL_FALSE, m.model.data());
-    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, normal);
-    glUniform4f(p.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    glUniform1f(p.unlit, m.unlit ? 1.f : 0.f);
     glBindVertexArray(gpu.vao);
-    glDrawElements(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instances_.vbo);
+    constexpr GLsizei stride = sizeof(MeshInstance);
+    const std::size_t base = static_cast<std::size_t>(run.first) * sizeof(MeshInstance);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kModelAttribute + c, 4, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + offsetof(MeshInstance, model) + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kNormalMatrixAttribute + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            reinterpret_cast<const void*>(base + offsetof(MeshInstance, normal) + c * 3 * sizeof(float)));
+    glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, color)));
+    glVertexAttribPointer(kUnlitAttribute, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(MeshInstance, unlit)));
+    glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
     ++stats_.drawCalls;
   }
 
@@ -455,6 +481,8 @@ class GlRenderer final : public Renderer {
       glDeleteBuffers(1, &s->vbo);
       *s = {};
     }
+    glDeleteBuffers(1, &instances_.vbo);
+    instances_ = {};
     glDeleteBuffers(1, &quadIndices_);
     quadIndices_ = 0;
     quadIndexCapacity_ = 0;
@@ -476,6 +504,7 @@ class GlRenderer final : public Renderer {
   UiProgram uiProgram_{};
   GpuMesh meshes_[kMeshKinds];
   StreamBuffer sprites_, ui_;
+  StreamBuffer instances_;  // its vbo only: the mesh VAOs point into it
   GLuint quadIndices_ = 0;
   std::size_t quadIndexCapacity_ = 0;
   GLuint atlasTexture_ = 0;

@@ -9,49 +9,63 @@
 namespace engine::render::gl {
 
 // Lit, coloured meshes: diffuse light from one direction, ambient blended between a sky and
-// a ground colour by the normal, linear distance fog.
+// a ground colour by the normal, linear distance fog. The light is worked out per vertex and
+// only the fog per pixel: the meshes are simple primitives without highlights, on which
+// per-vertex diffuse light looks the same, and a software rasteriser (a phone browser without
+// a GPU, Mesa's llvmpipe) spends most of a frame in the fragment stage. Both sides are lit in
+// the vertex stage so that double-sided meshes show their back lit as a back.
 const char* const kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
-uniform mat4 u_model;
+// Per instance.
+layout(location = 2) in mat4 a_model;
+layout(location = 6) in mat3 a_normalMatrix;
+layout(location = 9) in vec4 a_color;
+layout(location = 10) in float a_unlit;
 uniform mat4 u_viewProj;
-uniform mat3 u_normalMatrix;
-out vec3 v_normal;
-out vec3 v_world;
+uniform vec3 u_toLight;
+uniform vec3 u_lightColor;
+uniform vec3 u_ambientSky;
+uniform vec3 u_ambientGround;
+uniform vec3 u_cameraPos;
+out vec3 v_front;
+out vec3 v_back;
+out float v_alpha;
+out float v_distance;
+vec3 lit(vec3 n) {
+  float diffuse = max(dot(n, u_toLight), 0.0);
+  vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
+  return a_color.rgb * (ambient + u_lightColor * diffuse);
+}
 void main() {
-  vec4 world = u_model * vec4(a_position, 1.0);
-  v_world = world.xyz;
-  v_normal = u_normalMatrix * a_normal;
+  vec4 world = a_model * vec4(a_position, 1.0);
+  vec3 n = normalize(a_normalMatrix * a_normal);
+  if (a_unlit > 0.5) {
+    v_front = a_color.rgb;
+    v_back = a_color.rgb;
+  } else {
+    v_front = lit(n);
+    v_back = lit(-n);
+  }
+  v_alpha = a_color.a;
+  v_distance = distance(world.xyz, u_cameraPos);
   gl_Position = u_viewProj * world;
 }
 )";
 
 const char* const kMeshFragmentShader = R"(#version 300 es
 precision highp float;
-in vec3 v_normal;
-in vec3 v_world;
-uniform vec4 u_color;
-uniform float u_unlit;
-uniform vec3 u_toLight;
-uniform vec3 u_lightColor;
-uniform vec3 u_ambientSky;
-uniform vec3 u_ambientGround;
-uniform vec3 u_cameraPos;
+in vec3 v_front;
+in vec3 v_back;
+in float v_alpha;
+in float v_distance;
 uniform vec3 u_fogColor;
-uniform vec3 u_fog;  // start, end, 1 when on
+uniform vec3 u_fog;  // start, 1 / (end - start), 1 when on
 out vec4 o_color;
 void main() {
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 color = u_color.rgb;
-  if (u_unlit < 0.5) {
-    float diffuse = max(dot(n, u_toLight), 0.0);
-    vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
-    color *= ambient + u_lightColor * diffuse;
-  }
-  float fog = 0.0;
-  if (u_fog.z > 0.5) fog = clamp((distance(v_world, u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
-  o_color = vec4(mix(color, u_fogColor, fog), u_color.a);
+  vec3 color = gl_FrontFacing ? v_front : v_back;
+  float fog = u_fog.z * clamp((v_distance - u_fog.x) * u_fog.y, 0.0, 1.0);
+  o_color = vec4(mix(color, u_fogColor, fog), v_alpha);
 }
 )";
 
@@ -92,8 +106,7 @@ void main() {
   float edge = max(v_softness, 0.02);
   float a = 1.0 - smoothstep(1.0 - edge, 1.0, r);
   if (a <= 0.0) discard;
-  float fog = 0.0;
-  if (u_fog.z > 0.5) fog = clamp((distance(v_world, u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+  float fog = u_fog.z * clamp((distance(v_world, u_cameraPos) - u_fog.x) * u_fog.y, 0.0, 1.0);
   vec3 color = mix(v_color.rgb, u_fogColor, fog * (1.0 - u_fogFades));
   o_color = vec4(color, v_color.a * a * (1.0 - fog * u_fogFades));
 }

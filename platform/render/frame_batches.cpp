@@ -92,6 +92,37 @@ void pushRect(std::vector<UiVertex>& out, const OverlayRect& r, const CanvasScal
   pushQuad(out, corners);
 }
 
+bool mirrors(const Mat4& a) {
+  float det = a.m[0][0] * (a.m[1][1] * a.m[2][2] - a.m[2][1] * a.m[1][2]) -
+              a.m[1][0] * (a.m[0][1] * a.m[2][2] - a.m[2][1] * a.m[0][2]) +
+              a.m[2][0] * (a.m[0][1] * a.m[1][2] - a.m[1][1] * a.m[0][2]);
+  return det < 0.f;
+}
+
+// Appends the instances of `order` to `out`, merging neighbours that can share a draw.
+void appendRuns(const RenderFrame& frame, const std::vector<std::uint32_t>& order, std::vector<MeshInstance>& instances,
+                std::vector<MeshRun>& runs) {
+  for (std::uint32_t index : order) {
+    const MeshDraw& m = frame.meshes[index];
+    const bool mirrored = mirrors(m.model);
+    MeshInstance inst;
+    std::copy(m.model.data(), m.model.data() + 16, inst.model);
+    normalMatrixOf(m.model, inst.normal);
+    inst.color = m.color;
+    inst.unlit = m.unlit ? 1.f : 0.f;
+    const auto at = static_cast<std::uint32_t>(instances.size());
+    instances.push_back(inst);
+    if (!runs.empty()) {
+      MeshRun& last = runs.back();
+      if (last.mesh == m.mesh && last.doubleSided == m.doubleSided && last.mirrored == mirrored && last.first + last.count == at) {
+        ++last.count;
+        continue;
+      }
+    }
+    runs.push_back({m.mesh, m.doubleSided, mirrored, at, 1});
+  }
+}
+
 void pushSprite(std::vector<SpriteVertex>& out, Vec3 center, Vec3 axisX, Vec3 axisY, const Color& color, float softness) {
   const float lx[4] = {-1.f, 1.f, -1.f, 1.f}, ly[4] = {-1.f, -1.f, 1.f, 1.f};
   for (int i = 0; i < 4; ++i)
@@ -140,6 +171,18 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
   }
   std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   for (const auto& [depth, index] : byDepth) transparentMeshes.push_back(index);
+
+  instances.clear();
+  opaqueRuns.clear();
+  transparentRuns.clear();
+  std::vector<std::uint32_t> grouped = opaqueMeshes;
+  auto key = [&](std::uint32_t i) {
+    const MeshDraw& m = frame.meshes[i];
+    return static_cast<int>(m.mesh) * 4 + (m.doubleSided ? 2 : 0) + (mirrors(m.model) ? 1 : 0);
+  };
+  std::stable_sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
+  appendRuns(frame, grouped, instances, opaqueRuns);
+  appendRuns(frame, transparentMeshes, instances, transparentRuns);
 
   for (const BlobShadow& s : frame.shadows) {
     if (s.radius <= 0.f || s.color.a <= 0.f) continue;

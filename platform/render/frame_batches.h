@@ -44,10 +44,33 @@ struct SpriteVertex {
   float softness = 0.f;
 };
 
+// A mesh draw as the GPU takes it, one per instance of an instanced draw.
+struct MeshInstance {
+  float model[16];  // column-major
+  float normal[9];  // normalMatrixOf(model)
+  Color color;
+  float unlit = 0.f;  // 1: drawn in its colour as it is
+};
+
+// Instances drawn by one call: the same mesh, the same faces culled and the same winding.
+struct MeshRun {
+  MeshKind mesh = MeshKind::Box;
+  bool doubleSided = false;
+  bool mirrored = false;     // the model turns the mesh inside out (a negative scale)
+  std::uint32_t first = 0;   // into instances
+  std::uint32_t count = 0;
+};
+
 // Each quad is four vertices: bottom-left, bottom-right, top-left, top-right.
 struct FrameBatches {
   std::vector<std::uint32_t> opaqueMeshes;       // indices into frame.meshes, in frame order
   std::vector<std::uint32_t> transparentMeshes;  // back to front
+  // The same meshes as instanced draws: opaque ones grouped by mesh and face state (their
+  // order does not matter to the depth test), transparent ones in their back-to-front order,
+  // runs of alike neighbours merged. A frame of a hundred meshes takes a handful of calls.
+  std::vector<MeshInstance> instances;
+  std::vector<MeshRun> opaqueRuns;
+  std::vector<MeshRun> transparentRuns;
   std::vector<SpriteVertex> shadows;
   std::vector<SpriteVertex> particles;  // back to front
   std::vector<UiVertex> ui;             // labels far to near, then the overlay in list order

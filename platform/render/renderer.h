@@ -74,9 +74,14 @@ class Renderer {
   // viewport when the frame gives none.
   virtual void resize(int width, int height) = 0;
   virtual void draw(const RenderFrame& frame) = 0;
+  // Waits until the GPU has carried out everything drawn so far (for timing: draw() only
+  // submits, and a GPU may work on long after it returned).
+  virtual void finish() {}
   // The drawable's current content (the last frame drawn); empty when nothing can be read.
   [[nodiscard]] virtual Image readPixels() = 0;
   virtual RenderStats lastStats() const = 0;
+  // What draws: the GPU's (or software rasteriser's) name, empty when there is none.
+  virtual std::string deviceName() const { return {}; }
 };
 
 [[nodiscard]] std::unique_ptr<Renderer> createNullRenderer();

@@ -51,6 +51,67 @@ TEST(FrameBatches, TransparentOrderFollowsTheCameraNotTheWorldAxis) {
   EXPECT_EQ(b.transparentMeshes, (std::vector<std::uint32_t>{1, 0}));
 }
 
+// The instanced draws carry every mesh once, in runs that share mesh, culling and winding;
+// opaque runs group alike meshes from anywhere in the frame, transparent ones keep the
+// back-to-front order and merge only neighbours.
+TEST(FrameBatches, InstancedRunsCoverEveryMeshOnceWithTheirDrawState) {
+  RenderFrame f = frameLookingForward();
+  auto mesh = [](MeshKind kind, Vec3 p, float alpha, bool doubleSided = false, Vec3 scale = Vec3::one()) {
+    MeshDraw m;
+    m.mesh = kind;
+    m.model = Mat4::trs(p, Quat::identity(), scale);
+    m.color = Color::white().withAlpha(alpha);
+    m.doubleSided = doubleSided;
+    return m;
+  };
+  f.meshes = {
+      mesh(MeshKind::Box, {0, 0, 5}, 1.f),       mesh(MeshKind::Sphere, {0, 0, 6}, 1.f),
+      mesh(MeshKind::Box, {1, 0, 5}, 1.f),       mesh(MeshKind::Box, {2, 0, 5}, 1.f, true),
+      mesh(MeshKind::Box, {3, 0, 5}, 1.f, false, {-1.f, 1.f, 1.f}),  // mirrored: the other winding
+      mesh(MeshKind::Quad, {0, 0, 30}, 0.5f),    mesh(MeshKind::Quad, {0, 0, 20}, 0.5f),
+      mesh(MeshKind::Box, {0, 0, 10}, 0.5f),     mesh(MeshKind::Quad, {0, 0, 8}, 0.5f),
+  };
+  f.meshes[2].unlit = true;
+  f.meshes[2].color = {0.2f, 0.4f, 0.6f, 1.f};
+  FrameBatches b;
+  b.build(f, nullptr);
+
+  ASSERT_EQ(b.instances.size(), f.meshes.size());
+  // Opaque: the two plain boxes share one run; the double-sided and the mirrored box each
+  // need their own; the sphere its own.
+  ASSERT_EQ(b.opaqueRuns.size(), 4u);
+  int plainBoxes = 0;
+  for (const MeshRun& r : b.opaqueRuns)
+    if (r.mesh == MeshKind::Box && !r.doubleSided && !r.mirrored) plainBoxes = static_cast<int>(r.count);
+  EXPECT_EQ(plainBoxes, 2);
+  EXPECT_EQ(std::count_if(b.opaqueRuns.begin(), b.opaqueRuns.end(), [](const MeshRun& r) { return r.mirrored; }), 1);
+  EXPECT_EQ(std::count_if(b.opaqueRuns.begin(), b.opaqueRuns.end(), [](const MeshRun& r) { return r.doubleSided; }), 1);
+  // Transparent, far to near: quad 30, quad 20 (one run), box 10, quad 8.
+  ASSERT_EQ(b.transparentRuns.size(), 3u);
+  EXPECT_EQ(b.transparentRuns[0].mesh, MeshKind::Quad);
+  EXPECT_EQ(b.transparentRuns[0].count, 2u);
+  EXPECT_EQ(b.transparentRuns[1].mesh, MeshKind::Box);
+  EXPECT_EQ(b.transparentRuns[2].mesh, MeshKind::Quad);
+  EXPECT_FLOAT_EQ(b.instances[b.transparentRuns[0].first].model[14], 30.f);
+  EXPECT_FLOAT_EQ(b.instances[b.transparentRuns[0].first + 1].model[14], 20.f);
+  // Runs tile the instances without gaps or overlaps, and each instance keeps its own state.
+  std::uint32_t next = 0;
+  for (const auto* runs : {&b.opaqueRuns, &b.transparentRuns})
+    for (const MeshRun& r : *runs) {
+      EXPECT_EQ(r.first, next);
+      next += r.count;
+    }
+  EXPECT_EQ(next, b.instances.size());
+  bool foundUnlit = false;
+  for (const MeshInstance& i : b.instances)
+    if (i.unlit > 0.5f) {
+      foundUnlit = true;
+      EXPECT_EQ(i.color, (Color{0.2f, 0.4f, 0.6f, 1.f}));
+      EXPECT_FLOAT_EQ(i.model[12], 1.f);
+    }
+  EXPECT_TRUE(foundUnlit);
+}
+
 TEST(FrameBatches, ParticlesFaceTheCameraFarOnesFirst) {
   RenderFrame f = frameLookingForward();
   Vec3 eye{0.f, 6.f, -6.f};

@@ -1,0 +1,154 @@
+// The cost of a frame of the first level in a real window, split into simulating and drawing.
+//
+// The level is played by the replay of the screenshot test (the route to the boss, then the
+// boss fight), frame by frame at the fixed 1/60 s step, with the renderer of the desktop
+// front-end. Each frame is timed in three parts:
+//   simulate  the engine's frame without its draw step (steps 1-8 and 10-11)
+//   build     reading the scene into the frame description (world_frame.h)
+//   draw      build + submitting to the renderer + waiting for the GPU to finish it
+// Presenting (the buffer swap) is the window system's and is timed on its own. The figures
+// are medians, 95th percentiles and the worst frame, in milliseconds, over all frames after
+// the first ten (which load the scene and compile shaders).
+//
+//   bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE]
+//
+// Defaults: 1080x1920 (the reference screen), the samples the desktop front-end would take
+// there (render_quality.h), 1440 frames.
+// Run it under xvfb-run -a -s "-screen 0 1280x2048x24" for Mesa's software rasteriser.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/common/options.h"
+#include "app/common/session.h"
+#include "app/desktop/desktop_window.h"
+#include "app/desktop/render_quality.h"
+#include "platform/camera/screen.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/render/render_system.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Figures {
+  std::vector<double> values;  // milliseconds
+  void add(double seconds) { values.push_back(seconds * 1000.0); }
+  double at(double q) {
+    if (values.empty()) return 0.0;
+    std::vector<double> v = values;
+    std::sort(v.begin(), v.end());
+    std::size_t i = std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size() - 1) + 0.5));
+    return v[i];
+  }
+  double worst() { return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end()); }
+};
+
+void report(const char* name, Figures& f) {
+  std::printf("  %-9s median %7.2f ms   p95 %7.2f ms   worst %7.2f ms\n", name, f.at(0.5), f.at(0.95), f.worst());
+}
+
+bool parseSize(const std::string& s, int* w, int* h) { return std::sscanf(s.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int width = 1080, height = 1920, msaa = -1;  // -1: as the desktop front-end chooses
+  std::uint64_t frames = 1440;
+  std::string replay = std::string(PLUMVANE_SOURCE_DIR) + "/tests/screenshot/data/level01_to_boss.jsonl";
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    if (a == "--screen" && hasValue && parseSize(argv[i + 1], &width, &height)) {
+      ++i;
+    } else if (a == "--msaa" && hasValue) {
+      msaa = std::atoi(argv[++i]);
+    } else if (a == "--frames" && hasValue) {
+      frames = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--replay" && hasValue) {
+      replay = argv[++i];
+    } else {
+      std::fprintf(stderr, "usage: bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE]\n");
+      return 2;
+    }
+  }
+
+  app::desktop::DesktopWindow window;
+  std::string error;
+  if (!window.open(width, height, "Plumvane draw benchmark", &error)) {
+    std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
+    return 2;
+  }
+  window.setSwapInterval(0);
+  app::desktop::WindowGeometry g = window.geometry();
+  (void)engine::Screen::setSize(g.framebufferWidth, g.framebufferHeight);
+  engine::log::setStderrEnabled(false);
+
+  app::RunOptions options;
+  options.frontEnd = app::FrontEnd::Window;
+  options.scene = "Gameplay";
+  options.inputFile = replay;
+  options.frames = frames;
+  options.dataDir = (std::filesystem::temp_directory_path() / "plumvane-bench-render").string();
+  std::filesystem::remove_all(options.dataDir);
+
+  engine::render::RenderSystem* renderSystem = nullptr;
+  app::GameSession session;
+  session.setFrontEndSetup([&](engine::Engine& e, std::string* err) {
+    auto renderer = engine::render::createGlRenderer();
+    engine::render::RendererStatus status = renderer->init({.fontAtlasPath = PLUMVANE_FONT_ATLAS_FILE, .msaaSamples = 0});
+    if (msaa < 0) msaa = app::desktop::multisamplesFor(renderer->deviceName(), g.framebufferWidth, g.framebufferHeight);
+    if (status && msaa > 0) status = renderer->init({.fontAtlasPath = PLUMVANE_FONT_ATLAS_FILE, .msaaSamples = msaa});
+    if (!status) {
+      *err = status.error;
+      return false;
+    }
+    renderer->resize(g.framebufferWidth, g.framebufferHeight);
+    renderSystem = &e.addSystem(std::make_unique<engine::render::RenderSystem>(std::move(renderer)));
+    return true;
+  });
+  if (!session.start(options, &error)) {
+    std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
+    return 2;
+  }
+  engine::render::Renderer& renderer = renderSystem->renderer();
+
+  Figures simulate, build, draw, present, whole;
+  std::size_t mostMeshes = 0, mostOverlay = 0;
+  for (std::uint64_t frame = 1; !session.over(); ++frame) {
+    Clock::time_point t0 = Clock::now();
+    session.frame(1.0 / 60.0);
+    Clock::time_point t1 = Clock::now();
+    renderer.finish();
+    Clock::time_point t2 = Clock::now();
+    window.swap();
+    Clock::time_point t3 = Clock::now();
+    if (frame <= 10) continue;
+    const double frameSeconds = std::chrono::duration<double>(t1 - t0).count();
+    const double built = renderSystem->lastBuildSeconds(), submitted = renderSystem->lastSubmitSeconds();
+    const double finished = std::chrono::duration<double>(t2 - t1).count();
+    simulate.add(frameSeconds - built - submitted);
+    build.add(built);
+    draw.add(built + submitted + finished);
+    present.add(std::chrono::duration<double>(t3 - t2).count());
+    whole.add(std::chrono::duration<double>(t3 - t0).count());
+    mostMeshes = std::max(mostMeshes, renderSystem->frame().meshes.size());
+    mostOverlay = std::max(mostOverlay, renderSystem->frame().overlay.size());
+  }
+  session.finish();
+
+  std::printf("first level, %dx%d, %d samples, %zu frames timed, on %s\n", g.framebufferWidth, g.framebufferHeight, msaa,
+              draw.values.size(), renderer.deviceName().c_str());
+  std::printf("  (up to %zu meshes and %zu overlay items a frame)\n", mostMeshes, mostOverlay);
+  report("simulate", simulate);
+  report("build", build);
+  report("draw", draw);
+  report("present", present);
+  report("frame", whole);
+  return 0;
+}
