@@ -44,6 +44,7 @@ void render::registerRenderComponents(ComponentRegistry& registry) {
   registry.add<engine::BlobShadow>();
   registry.add<engine::Light>();
   registry.add<engine::RenderSettings>();
+  registry.add<engine::Spin>();
 }
 
 }  // namespace engine

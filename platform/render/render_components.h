@@ -5,6 +5,8 @@
 //   BlobShadow      a soft round shadow on the ground under its object
 //   Light           the directional light; it shines along its object's forward axis
 //   RenderSettings  ambient light, distance fog and the clear colour of the scene
+//   Spin            turns its object and everything under it, as drawn (a saw blade with
+//                   its teeth), without touching a transform
 //
 // They hold authored values only and do nothing in the frame: the draw step reads them
 // (world_frame.h) on active objects with the component enabled. When several Lights or
@@ -122,8 +124,18 @@ class RenderSettings : public Component {
   }
 };
 
+class Spin : public Component {
+  ENGINE_COMPONENT(Spin)
+
+ public:
+  // Degrees per second of game time about the object's own x, y and z axes.
+  Vec3 speed{};
+
+  static void declareFields(FieldList<Spin>& f) { f.add("speed", &Spin::speed); }
+};
+
 namespace render {
-// "MeshRenderer", "BlobShadow", "Light", "RenderSettings".
+// "MeshRenderer", "BlobShadow", "Light", "RenderSettings", "Spin".
 void registerRenderComponents(ComponentRegistry& registry);
 }  // namespace render
 

@@ -48,7 +48,7 @@ Vec3 columnOf(const Mat4& m, int c) { return {m.m[c][0], m.m[c][1], m.m[c][2]}; 
 class SceneWalker {
  public:
   SceneWalker(const Engine& engine, RenderFrame& frame) : engine_(engine), frame_(frame) {
-    gameTime_ = static_cast<float>(engine.time().time);
+    gameTime_ = engine.time().time;
   }
 
   void walkAll() {
@@ -72,6 +72,11 @@ class SceneWalker {
     Mat4 posed = parentPosed * local;
 
     const std::vector<ComponentId>& ids = o.componentIds();
+    for (ComponentId id : ids) {
+      Component* c = engine_.component(id);
+      if (c && c->typeName() == Spin::kTypeName && c->enabled())
+        posed = posed * Mat4::rotation(Quat::euler(turnedBy(static_cast<const Spin*>(c)->speed)));
+    }
     for (ComponentId id : ids) {
       Component* c = engine_.component(id);
       if (!c || c->typeName() != Animator::kTypeName) continue;
@@ -107,18 +112,21 @@ class SceneWalker {
       if (Object* co = engine_.object(child)) walk(*co, posed, raw, punch);
   }
 
+  // The angles a spin of `speed` degrees per second has turned by now, folded into one turn
+  // so that they keep their precision in a long run.
+  Vec3 turnedBy(Vec3 speed) const {
+    const double t = gameTime_;
+    return {static_cast<float>(std::fmod(speed.x * t, 360.0)), static_cast<float>(std::fmod(speed.y * t, 360.0)),
+            static_cast<float>(std::fmod(speed.z * t, 360.0))};
+  }
+
   void addMesh(const MeshRenderer& r, const Mat4& posed, const Mat4& raw, Vec3 punch) {
     std::optional<MeshKind> kind = r.kind();
     if (!kind || r.color.a <= 0.f) return;
     MeshDraw m;
     m.mesh = *kind;
     m.model = r.pose == "none" ? raw : posed;
-    if (r.spin != Vec3{}) {
-      // Folded into one turn so that the angle keeps its precision in a long run.
-      Vec3 angles{std::fmod(r.spin.x * gameTime_, 360.f), std::fmod(r.spin.y * gameTime_, 360.f),
-                  std::fmod(r.spin.z * gameTime_, 360.f)};
-      m.model = m.model * Mat4::rotation(Quat::euler(angles));
-    }
+    if (r.spin != Vec3{}) m.model = m.model * Mat4::rotation(Quat::euler(turnedBy(r.spin)));
     if (r.pose == "glove" && punch != Vec3{}) m.model = Mat4::translation(punch) * m.model;
     m.color = r.color;
     m.unlit = r.unlit;
@@ -143,7 +151,7 @@ class SceneWalker {
 
   const Engine& engine_;
   RenderFrame& frame_;
-  float gameTime_ = 0.f;
+  double gameTime_ = 0.0;
 };
 
 // ---- the user interface ----

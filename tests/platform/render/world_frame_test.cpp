@@ -265,6 +265,27 @@ TEST_F(WorldFrameTest, SpinTurnsTheDrawnMeshWithGameTime) {
   EXPECT_TRUE(nearlyEqual(coin.transform().eulerAngles(), Vec3{}));
 }
 
+// A Spin turns its object's whole subtree about the object's origin: a tooth on the rim of a
+// blade goes round the blade's centre; the transforms stay as authored.
+TEST_F(WorldFrameTest, ASpinTurnsEverythingBelowItRoundItsOrigin) {
+  Object& blade = engine.createObject("Blade");
+  blade.transform().setPosition({0.f, 1.f, 5.f});
+  blade.add<Spin>().speed = {0.f, 0.f, 90.f};
+  Object& tooth = engine.createObject("Tooth", blade.transform());
+  tooth.transform().setLocalPosition({0.6f, 0.f, 0.f});
+  makeMesh(tooth, "box");
+  for (int i = 0; i < 60; ++i) engine.frame(1.0 / 60.0);
+  RenderFrame f = build();
+  ASSERT_EQ(f.meshes.size(), 1u);
+  // A quarter turn about z: the tooth has gone from the right of the centre to straight above
+  // or below it (by the sign convention of the angles), still 0.6 from it.
+  Vec3 at = translationOf(f.meshes[0].model);
+  EXPECT_NEAR(at.x, 0.f, 1e-3f);
+  EXPECT_NEAR(std::fabs(at.y - 1.f), 0.6f, 1e-3f);
+  EXPECT_NEAR(at.z, 5.f, 1e-4f);
+  EXPECT_TRUE(nearlyEqual(tooth.transform().position(), {0.6f, 1.f, 5.f}));
+}
+
 TEST_F(WorldFrameTest, ShadowsLieOnTheirGroundAndFadeWithHeight) {
   Object& boss = engine.createObject("Boss");
   boss.transform().setLocalScale({3.f, 3.f, 3.f});
