@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the browser page into build-web/ with Debian's Emscripten (cmake --preset web).
 #
-#   scripts/web-build.sh            the game's page, build-web/page/ (target plumvane_web);
-#                                   while the tree has no such target, the smoke test's
-#   scripts/web-build.sh --smoke    the toolchain smoke test's page, build-web/smoke/
-#   scripts/web-build.sh --all      both, where the game's target exists
+#   scripts/web-build.sh            the game's page, build-web/page/ (target plumvane_web), and
+#                                   the toolchain smoke test's, build-web/smoke/ (a few seconds
+#                                   more), so that every browser test has its page
+#   scripts/web-build.sh --game     the game's page only
+#   scripts/web-build.sh --smoke    the smoke test's page only
 #
-# The last line printed is the folder of the page that was built. PLUMVANE_JOBS sets the
-# build's parallelism (at most 6, the machine is shared).
+# The last line printed is the folder of the game's page (of the smoke test's with --smoke).
+# PLUMVANE_JOBS sets the build's parallelism (at most 6, the machine is shared).
 #
 # Nothing is downloaded: Emscripten's system libraries come prebuilt in its Debian
 # package (/usr/share/emscripten/cache, a frozen cache), and no ports are used.
@@ -15,13 +16,13 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-web"
-mode="${1:-game}"
+mode="${1:-all}"
 case "$mode" in
-  game|--game) mode=game ;;
+  --game) mode=game ;;
   --smoke) mode=smoke ;;
-  --all) mode=all ;;
-  -h|--help) sed -n '2,13p' "${BASH_SOURCE[0]}"; exit 0 ;;
-  *) echo "web-build: unknown argument '$1' (use --smoke, --all or nothing)" >&2; exit 2 ;;
+  all|--all) mode=all ;;
+  -h|--help) sed -n '2,11p' "${BASH_SOURCE[0]}"; exit 0 ;;
+  *) echo "web-build: unknown argument '$1' (use --game, --smoke or nothing)" >&2; exit 2 ;;
 esac
 
 jobs="${PLUMVANE_JOBS:-6}"
@@ -63,7 +64,8 @@ case "$mode" in
   game|all)
     if has_target plumvane_web; then
       targets=(plumvane_web); pages=("$build/page")
-      if [ "$mode" = all ]; then targets+=(plumvane_web_smoke); pages+=("$build/smoke"); fi
+      # The smoke page first: the game's page is the last line.
+      if [ "$mode" = all ]; then targets=(plumvane_web_smoke plumvane_web); pages=("$build/smoke" "$build/page"); fi
     else
       echo "web-build: the tree has no plumvane_web target yet; building the toolchain smoke test" >&2
       targets=(plumvane_web_smoke); pages=("$build/smoke")

@@ -23,12 +23,14 @@ bool isSceneName(const std::string& name) {
   return true;
 }
 
+// 1 or 0, as the page's own script reads its switches (trace=1, fullscreen=0): the program
+// and the page must agree on what a switch says.
 bool parseFlag(const std::string& value, bool* out) {
-  if (value == "1" || value == "true") {
+  if (value == "1") {
     *out = true;
     return true;
   }
-  if (value == "0" || value == "false") {
+  if (value == "0") {
     *out = false;
     return true;
   }

@@ -87,8 +87,8 @@ bool isInDataFolder(const std::string& path) {
 bool WebApp::start(std::string* error) {
   sendLogToConsole();
   page_ = parsePageQuery(pageQuery());
-  // The page's own switch decides where trace lines go; both read the same address.
-  page_.trace = page_.trace || plumvane_web_trace_enabled() != 0;
+  // The page's script owns the console sink and reads the same switch; it has the last word.
+  page_.trace = plumvane_web_trace_enabled() != 0;
   for (const std::string& warning : page_.warnings) engine::log::warning(warning);
 
   if (!createContext(error)) return false;
@@ -159,7 +159,7 @@ void WebApp::updateScreenSize() {
 void WebApp::routePointerEvents() {
   std::vector<PointerEvent> events = browserInput_.take();
   if (page_.autoplay) return;  // the bot plays; the page's pointer does not join in
-  const engine::services::ads::ScreenOverlay overlay = engine::services::ads::screenOverlay();
+  engine::services::ads::ScreenOverlay overlay = engine::services::ads::screenOverlay();
   for (const PointerEvent& e : events) {
     auto taken = std::find(overlayPointers_.begin(), overlayPointers_.end(), e.id);
     if (taken != overlayPointers_.end()) {
@@ -170,7 +170,8 @@ void WebApp::routePointerEvents() {
     if (e.kind == PointerEvent::Kind::Began) {
       const OverlayPart part = overlayHit(overlay, {e.x, e.y}, width_, height_);
       if (part != OverlayPart::None) {
-        (void)pressOverlay(part);
+        // A press can take the ad away (its close button): later presses see what is left.
+        if (pressOverlay(part)) overlay = engine::services::ads::screenOverlay();
         overlayPointers_.push_back(e.id);
         continue;
       }

@@ -36,7 +36,7 @@ for need in "${needs[@]}"; do
   found=0
   IFS='|' read -r -a dirs <<<"$need"
   for d in "${dirs[@]}"; do [ -f "$d/index.html" ] && found=1; done
-  [ "$found" = 1 ] || skip "no page built in ${need//|/ or } (scripts/web-build.sh --all)"
+  [ "$found" = 1 ] || skip "no page built in ${need//|/ or } (scripts/web-build.sh)"
 done
 
 cd "$here"

@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
+import { DESKTOP } from '../harness/browser.mjs';
 import { openLevel, framesAfter } from '../harness/game.mjs';
 import { decodePng, near } from '../harness/png.mjs';
 import { buildWeb } from '../harness/server.mjs';
@@ -69,6 +70,42 @@ describe('the level in a phone browser', () => {
     assert.ok(right > 1.5 && right <= 3.0001, `right: x ${right}`);
     assert.ok(left < -1.5 && left >= -3.0001, `left: x ${left}`);
     await fingers.up(1);
+    assert.deepEqual(pt.errors, []);
+    await pt.close();
+  });
+});
+
+describe('the level in a desktop window', () => {
+  test('the mouse is the pointer: a click starts the level and a drag steers', async () => {
+    const { pt } = await openLevel(suite, { device: DESKTOP });
+    const mouse = pt.page.mouse;
+    // The window is 1280 x 720 with the portrait canvas in its middle, one pixel per CSS pixel.
+    await mouse.click(640, 500);
+    await pt.waitForEvents('level', { filter: (l) => l.state === 'Play' });
+    await mouse.move(640, 500);
+    await mouse.down();
+    const from = pt.trace.length;
+    await mouse.move(840, 500, { steps: 8 });
+    await pt.waitForEvents('steer', { from, filter: (l) => l.x > 1.5 });
+    await mouse.up();
+    assert.deepEqual(pt.errors, []);
+    await pt.close();
+  });
+
+  test('the bot plays the level through to its outcome with the page\'s own frame times', async (t) => {
+    const { pt } = await openLevel(suite, { device: DESKTOP, query: '&autoplay=1' });
+    const over = (l) => (l.ev === 'level' && l.state === 'Complete') ||
+                        (l.ev === 'state' && /\/Player$/.test(l.obj) && l.state === 'DieState');
+    await pt.waitForEvents('level', { filter: (l) => l.state === 'Play', timeout: 15000 });
+    const deadline = Date.now() + 120000;
+    while (!pt.trace.some(over)) {
+      assert.ok(Date.now() < deadline, 'the level ends within two minutes');
+      await pt.page.waitForTimeout(500);
+    }
+    const end = pt.trace.find(over);
+    t.diagnostic(`the level ended at frame ${end.f}, ${end.t} s of game time: ${end.ev} ${end.state}`);
+    const hp = pt.events('hp', (l) => /\/Player$/.test(l.obj));
+    assert.ok(hp.length > 0, 'the player met something on the way');
     assert.deepEqual(pt.errors, []);
     await pt.close();
   });

@@ -37,6 +37,7 @@ TEST(PageOptions, BadValuesAreIgnoredWithAWarningNamingTheParameter) {
   };
   const Case cases[] = {
       {"trace=yes", "trace=yes"},
+      {"trace=true", "trace=true"},
       {"autoplay=2", "autoplay=2"},
       {"seed=-1", "seed=-1"},
       {"seed=4294967296", "seed=4294967296"},
@@ -62,7 +63,7 @@ TEST(PageOptions, BadValuesAreIgnoredWithAWarningNamingTheParameter) {
 }
 
 TEST(PageOptions, ABadParameterDoesNotSpoilTheOthers) {
-  const PageOptions page = parsePageQuery("trace=1&seed=x&autoplay=true&seed=7");
+  const PageOptions page = parsePageQuery("trace=1&seed=x&autoplay=1&seed=7");
   EXPECT_TRUE(page.trace);
   EXPECT_TRUE(page.autoplay);
   ASSERT_TRUE(page.seed.has_value());
