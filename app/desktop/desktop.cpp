@@ -2,7 +2,9 @@
 #include "app/desktop/desktop.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -52,6 +54,11 @@ engine::InputEvent applicationEvent(engine::InputEvent::Kind kind, bool down) {
   e.down = down;
   return e;
 }
+
+// Ctrl+C in the terminal (or a TERM from outside) ends the run as closing the window does: the
+// quit handlers run and the session writes its end, rather than losing the trace's tail.
+std::atomic<bool> stopAsked{false};
+extern "C" void onStopSignal(int) { stopAsked.store(true); }
 
 bool saveScreenshot(engine::render::Renderer& renderer, const std::string& path) {
   if (desktop::writePng(path, renderer.readPixels())) return true;
@@ -133,6 +140,8 @@ int runDesktop(const RunOptions& options) {
     return 2;
   }
   engine::render::RenderSystem& renderSystem = *setup.renderSystem;
+  std::signal(SIGINT, onStopSignal);
+  std::signal(SIGTERM, onStopSignal);
   engine::Engine& e = session.engine();
 
   const double fixedStep = 1.0 / options.fps;
@@ -148,6 +157,7 @@ int runDesktop(const RunOptions& options) {
       renderSystem.renderer().resize(geometry.framebufferWidth, geometry.framebufferHeight);
 
     bool stepNow = !paused;
+    if (stopAsked.exchange(false)) events.closeRequested = true;
     if (events.closeRequested) {
       e.input().inject(applicationEvent(engine::InputEvent::Kind::Quit, true));
       stepNow = true;
@@ -210,6 +220,8 @@ int runDesktop(const RunOptions& options) {
     }
   }
   session.finish();
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   return 0;
 }
 
