@@ -43,8 +43,9 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 unset EM_CACHE EM_CONFIG
 
 cd "$root"
-cmake --preset web >"$build.configure.log" 2>&1 || {
-  cat "$build.configure.log" >&2
+mkdir -p "$build"
+cmake --preset web >"$build/configure.log" 2>&1 || {
+  cat "$build/configure.log" >&2
   echo "web-build: configuring build-web/ failed (log above)" >&2
   exit 1
 }
