@@ -137,7 +137,7 @@
     console.warn('WebGL 2 is not available in this browser.');
     showMessage('WebGL 2 is needed',
                 'This game draws with WebGL 2, which this browser does not offer or has turned off. ' +
-                'Open the page in a current version of Chrome, Firefox or Safari, ' +
+                'Open the page in an up-to-date browser, ' +
                 'and check that hardware acceleration is on.');
     return;
   }
