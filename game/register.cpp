@@ -3,6 +3,7 @@
 #include "game/characters/animator_character.h"
 #include "game/characters/enemy.h"
 #include "game/characters/lv_up_anim.h"
+#include "game/flow/register_flow.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/objects/coin.h"
@@ -38,6 +39,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<Goal>();
   registry.add<FuryBar>();
   registry.add<Item::Item>();
+  Flow::registerFlowComponents(registry);
 }
 
 }  // namespace Game

@@ -1,7 +1,8 @@
 #include "app/common/setup.h"
 
 #include "framework/register.h"
-#include "game/bot/autoplay.h"
+#include "game/flow/game_autoplay.h"
+#include "game/flow/run_record.h"
 #include "game/level/outcome.h"
 #include "game/register.h"
 #include "platform/android/desktop_bridge.h"
@@ -64,7 +65,7 @@ void installSystems(engine::Engine& engine, const RunOptions& options) {
 }
 
 std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine) {
-  return Game::makeAutoplaySource(engine);
+  return Game::makeGameAutoplaySource(engine);
 }
 
 void beforeFrame(engine::Engine& engine) {
@@ -83,10 +84,7 @@ GameOutcome currentOutcome(engine::Engine& engine) {
   return out;
 }
 
-int finishedGames(engine::Engine& engine) {
-  (void)engine;
-  return 0;
-}
+int finishedGames(engine::Engine& engine) { return Game::finishedGames(engine); }
 
 void shutdownServices(engine::Engine& engine) {
   (void)engine;

@@ -17,6 +17,7 @@
 #include "framework/core/new_run.h"
 #include "framework/register.h"
 #include "framework/scenes/gameplay.h"
+#include "platform/content/content_files.h"
 #include "platform/core/registry.h"
 #include "platform/services/executor.h"
 #include "platform/services/settings.h"
@@ -57,6 +58,9 @@ class FrameworkRun {
 class LevelWorld {
  public:
   LevelWorld() {
+    // The generated sounds are content too, as in the program.
+    engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR) + "/content", std::string(PLUMVANE_BINARY_DIR) + "/content-generated",
+                               std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data"});
     std::string error;
     EXPECT_TRUE(w.loadContent("Gameplay", &error)) << error;
   }

@@ -1,0 +1,370 @@
+#include "game/flow/game_flow.h"
+
+#include <any>
+#include <cstdint>
+#include <limits>
+
+#include "framework/data/profile.h"
+#include "framework/device/sound_manager.h"
+#include "framework/scenes/gameplay.h"
+#include "framework/scenes/scene_manager.h"
+#include "framework/services/ads.h"
+#include "game/flow/feedback.h"
+#include "game/flow/level_pickups.h"
+#include "game/flow/level_root.h"
+#include "game/flow/run_record.h"
+#include "game/flow/screens.h"
+#include "game/level/level.h"
+#include "game/level/level_layout.h"
+#include "game/level/outcome.h"
+#include "game/player/player.h"
+#include "platform/core/engine.h"
+#include "platform/log/log.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/layout.h"
+
+namespace Game::Scripts::Flow {
+
+using Game::Scripts::Level::Level;
+using Game::Scripts::Level::LevelLayout;
+using Plumvane::SceneManager;
+
+engine::Ref<GameFlow> GameFlow::s_instance;
+
+namespace {
+
+// Counters in the profile are 32-bit; a long career stops at the top rather than wrapping.
+std::int32_t saturatingAdd(std::int32_t a, std::int64_t b) {
+  const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+  if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(sum);
+}
+
+// The level number a scene request carries for the gameplay scene, if any.
+std::optional<int> requestedLevel(const SceneManager::Action* action) {
+  if (!action) return std::nullopt;
+  if (const auto* reload = dynamic_cast<const SceneManager::SceneReloadAction*>(action))
+    if (reload->SceneId == Plumvane::SceneID::Gameplay) return LevelFromSceneData(reload->Data);
+  if (const auto* open = dynamic_cast<const SceneManager::SceneOpenAction*>(action))
+    if (open->SceneId == Plumvane::SceneID::Gameplay) return LevelFromSceneData(open->Data);
+  return std::nullopt;
+}
+
+}  // namespace
+
+const char* GameFlow::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::Play: return "Play";
+    case Phase::Decided: return "Decided";
+    case Phase::EndScreen: return "EndScreen";
+    case Phase::Reward: return "Reward";
+    case Phase::Leaving: return "Leaving";
+    case Phase::Cover: return "Cover";
+    case Phase::Reloading: return "Reloading";
+  }
+  return "?";
+}
+
+void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
+  f.add("levels", &GameFlow::levels);
+  f.add("repeatFrom", &GameFlow::repeatFrom);
+  f.add("hud", &GameFlow::hud);
+  f.add("startScreen", &GameFlow::startScreen);
+  f.add("winScreen", &GameFlow::winScreen);
+  f.add("loseScreen", &GameFlow::loseScreen);
+  f.add("pickups", &GameFlow::pickups);
+  f.add("soundTemplate", &GameFlow::soundTemplate);
+  f.add("coinValue", &GameFlow::coinValue);
+  f.add("winBonus", &GameFlow::winBonus);
+  f.add("rewardMultiplier", &GameFlow::rewardMultiplier);
+  f.add("rewardPlace", &GameFlow::rewardPlace);
+  f.add("endScreenDelay", &GameFlow::endScreenDelay);
+  f.add("coverSeconds", &GameFlow::coverSeconds);
+  f.add("music", &GameFlow::music);
+  f.add("winSound", &GameFlow::winSound);
+  f.add("loseSound", &GameFlow::loseSound);
+  f.add("clickSound", &GameFlow::clickSound);
+}
+
+// ---------------------------------------------------------------- creation and start
+
+void GameFlow::onCreate() {
+  s_instance = this;
+  sequence_ = LevelSequence{levels, repeatFrom};
+  ChooseLevel();
+  levelFile_ = sequence_.FileFor(levelNumber_);
+  // Read by the track's layout when it is created, which comes after this object's creation.
+  if (!levelFile_.empty()) LevelLayout::SetLevelFileOverride(levelFile_);
+  MakeRunObjects();
+  if (Hud* h = hud.get()) h->SetLevel(levelNumber_);
+  if (StartScreen* s = startScreen.get()) s->SetLevel(levelNumber_);
+}
+
+void GameFlow::ChooseLevel() {
+  // A reload (or open) of the gameplay scene carries the level to play; this scene is being
+  // made for the manager's action in progress. The flow never brings a manager into being.
+  std::optional<int> requested;
+  if (SceneManager* manager = engine().findFirst<SceneManager>()) requested = requestedLevel(manager->CurrentAction());
+  if (requested && *requested >= 1) {
+    levelNumber_ = *requested;
+  } else if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) {
+    levelNumber_ = profile->Level();
+  }
+}
+
+void GameFlow::MakeRunObjects() {
+  RunRecord::Of(engine());
+  if (!Plumvane::SoundManager::Instance())
+    if (engine::Object* original = soundTemplate.get()) engine().keepAcrossLoads(engine().instantiate(*original));
+}
+
+void GameFlow::onStart() {
+  if (LevelLayout::LevelFileOverride() == levelFile_) LevelLayout::SetLevelFileOverride("");
+  if (!levelFile_.empty()) {
+    LevelLayout* layout = nullptr;
+    ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
+      if (!layout) layout = o.get<LevelLayout>();
+    });
+    if (!layout || layout->LoadedFile() != levelFile_)
+      engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but the track laid out '" +
+                         (layout ? layout->LoadedFile() : std::string("nothing")) +
+                         "' (the flow's object must come before the track's)");
+  }
+
+  engine::Ref<GameFlow> self(this);
+  auto wire = [&](engine::ui::Button* button, void (GameFlow::*action)()) {
+    if (button)
+      button->addOnClick([self, action] {
+        if (GameFlow* flow = self.get()) (flow->*action)();
+      });
+  };
+  if (WinScreen* w = winScreen.get()) {
+    wire(w->nextButton.get(), &GameFlow::Next);
+    wire(w->rewardButton.get(), &GameFlow::TakeReward);
+  }
+  if (LoseScreen* l = loseScreen.get()) wire(l->retryButton.get(), &GameFlow::Retry);
+
+  PlayMusic(music);
+  ShowCoins();
+  // The engine's counts at the level's first frame: a run that leaks shows them growing from
+  // one level to the next.
+  Trace("level", {{"level", levelNumber_},
+                  {"file", levelFile_},
+                  {"objects", engine().objectCount()},
+                  {"components", engine().componentCount()}});
+}
+
+void GameFlow::onDestroy() {
+  if (!levelFile_.empty() && LevelLayout::LevelFileOverride() == levelFile_) LevelLayout::SetLevelFileOverride("");
+}
+
+// ---------------------------------------------------------------- per frame
+
+void GameFlow::onUpdate() {
+  switch (phase_) {
+    case Phase::Decided:
+      if (engine().time().time + 1e-9 >= decidedAt_ + endScreenDelay) ShowEndScreen();
+      return;
+    case Phase::Cover:
+      if (engine().time().realtimeSinceStartup + 1e-9 >= coverUntil_) Reload();
+      return;
+    case Phase::Play:
+    case Phase::EndScreen:
+    case Phase::Reward:
+    case Phase::Leaving:
+    case Phase::Reloading:
+      return;
+  }
+}
+
+void GameFlow::onLateUpdate() {
+  // Late, so that an outcome reached by this frame's contacts and steps is seen in this frame.
+  if (phase_ != Phase::Play) return;
+  Level* level = Level::Instance();
+  if (!level || level->CurrentState() == Level::State::Begin) return;
+  if (!started_) {
+    started_ = true;
+    if (Plumvane::Gameplay* gameplay = Plumvane::Gameplay::Instance()) gameplay->Play();
+    Trace("play", {{"level", levelNumber_}});
+  }
+  ShowCoins();
+  const LevelOutcome outcome = Game::currentOutcome(engine());
+  if (outcome.decided) Decide(outcome.kind == LevelOutcome::Won);
+}
+
+// ---------------------------------------------------------------- the outcome
+
+void GameFlow::Decide(bool won) {
+  phase_ = Phase::Decided;
+  won_ = won;
+  decidedAt_ = engine().time().time;
+  if (Plumvane::Gameplay* gameplay = Plumvane::Gameplay::Instance()) {
+    if (won) {
+      gameplay->Win();
+    } else {
+      gameplay->Lose();
+    }
+  }
+  const int collected = pickups ? pickups->CoinsCollected() : 0;
+  coinsEarned_ = won ? saturatingAdd(winBonus, static_cast<std::int64_t>(collected) * coinValue) : 0;
+  if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) {
+    profile->PlayCount(saturatingAdd(profile->PlayCount(), 1));
+    if (won) {
+      profile->Level(saturatingAdd(profile->Level(), 1));
+      profile->CoinAmount(saturatingAdd(profile->CoinAmount(), coinsEarned_));
+    }
+  }
+  Trace(won ? "win" : "lose", {{"level", levelNumber_}, {"coins", coinsEarned_}});
+  PlayEffect(won ? winSound : loseSound);
+  if (!won) Vibrate(Haptic::Heavy);
+  ShowCoins();
+}
+
+void GameFlow::ShowEndScreen() {
+  phase_ = Phase::EndScreen;
+  if (won_) {
+    if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+  } else {
+    // A death by the saw's own damage comes without the player's lose screen: shown here, so
+    // every loss ends on the same screen.
+    if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
+      if (engine::ui::Canvas* lose = player->loseUI.get(); lose && !lose->enabled()) player->OnLoseUI();
+    if (LoseScreen* l = loseScreen.get()) l->Show();
+  }
+  RunRecord& record = RunRecord::Of(engine());
+  record.AddFinishedGame(won_);
+  Trace("screen", {{"screen", won_ ? "win" : "lose"}, {"finished", record.FinishedGames()}});
+}
+
+// ---------------------------------------------------------------- the end screen's buttons
+
+void GameFlow::Next() {
+  if (phase_ != Phase::EndScreen || !won_) return;
+  PlayEffect(clickSound);
+  const Plumvane::Profile* profile = Plumvane::Profile::Instance();
+  Leave(profile ? profile->Level() : levelNumber_ + 1, "next");
+}
+
+void GameFlow::Retry() {
+  if (phase_ != Phase::EndScreen || won_) return;
+  PlayEffect(clickSound);
+  Leave(levelNumber_, "retry");
+}
+
+void GameFlow::TakeReward() {
+  if (phase_ != Phase::EndScreen || !won_ || rewardTaken_) return;
+  PlayEffect(clickSound);
+  phase_ = Phase::Reward;
+  if (WinScreen* w = winScreen.get()) w->SetPressable(false);
+  engine::Ref<GameFlow> self(this);
+  auto answered = [self](Plumvane::RewardedVideoState outcome) {
+    GameFlow* flow = self.get();
+    if (!flow || flow->phase_ != Phase::Reward) return;
+    flow->Trace("reward", {{"outcome", std::string(Plumvane::rewardedVideoStateName(outcome))}});
+    if (outcome == Plumvane::RewardedVideoState::Watched) {
+      const std::int64_t extra = static_cast<std::int64_t>(flow->coinsEarned_) * (flow->rewardMultiplier - 1);
+      if (Plumvane::Profile* profile = Plumvane::Profile::Instance())
+        profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
+      flow->coinsEarned_ = saturatingAdd(flow->coinsEarned_, extra);
+      flow->rewardTaken_ = true;
+    }
+    flow->phase_ = Phase::EndScreen;
+    if (WinScreen* w = flow->winScreen.get()) {
+      w->SetCoins(flow->coinsEarned_);
+      w->SetRewardOffered(!flow->rewardTaken_);
+      w->SetPressable(true);
+    }
+    flow->ShowCoins();
+  };
+  // The video may answer inside the request (one already in progress, none ready).
+  if (Plumvane::Ads* ads = Plumvane::Ads::Instance()) {
+    ads->ShowRewardedVideo(rewardPlace, answered);
+  } else {
+    answered(Plumvane::RewardedVideoState::NotReady);
+  }
+}
+
+// ---------------------------------------------------------------- between games
+
+void GameFlow::Leave(int levelToPlay, const char* event) {
+  phase_ = Phase::Leaving;
+  levelToPlay_ = levelToPlay;
+  if (WinScreen* w = winScreen.get()) w->SetPressable(false);
+  if (LoseScreen* l = loseScreen.get()) l->SetPressable(false);
+  Trace(event, {{"level", levelToPlay}});
+  engine::Ref<GameFlow> self(this);
+  // The capping rules decide; the callback runs when the request is turned down (at once) or
+  // when the network reports the interstitial shown or failed.
+  if (Plumvane::Ads* ads = Plumvane::Ads::Instance()) {
+    ads->ShowInterstitial([self] {
+      if (GameFlow* flow = self.get()) flow->Cover();
+    });
+  } else {
+    Cover();
+  }
+}
+
+void GameFlow::Cover() {
+  if (phase_ != Phase::Leaving) return;  // the request's callback runs once; a second is ignored
+  phase_ = Phase::Cover;
+  if (SceneManager* manager = SceneManager::Instance()) manager->ShowLoading(true, 1.f);
+  coverUntil_ = engine().time().realtimeSinceStartup + coverSeconds;
+}
+
+void GameFlow::Reload() {
+  phase_ = Phase::Reloading;
+  Trace("reload", {{"level", levelToPlay_}});
+  SceneManager* manager = SceneManager::Instance();
+  if (!manager) {
+    engine::log::error("GameFlow: no scene manager to reload the gameplay scene with level " + std::to_string(levelToPlay_));
+    return;
+  }
+  manager->ReloadScene(Plumvane::SceneID::Gameplay, std::any(levelToPlay_));
+}
+
+// ---------------------------------------------------------------- views and queries
+
+void GameFlow::ShowCoins() {
+  Hud* h = hud.get();
+  if (!h) return;
+  const Plumvane::Profile* profile = Plumvane::Profile::Instance();
+  const std::int32_t owned = profile ? profile->CoinAmount() : 0;
+  // While the level runs, the coins on their way count on the counter; a loss takes them back.
+  const std::int64_t pending = phase_ == Phase::Play && pickups ? static_cast<std::int64_t>(pickups->CoinsCollected()) * coinValue : 0;
+  h->SetCoins(saturatingAdd(owned, pending));
+}
+
+std::vector<GameFlow::Choice> GameFlow::Choices() const {
+  std::vector<Choice> out;
+  if (phase_ != Phase::EndScreen) return out;
+  const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+  auto offer = [&](const engine::Ref<engine::ui::Button>& ref, Choice::Kind kind) {
+    engine::ui::Button* button = ref.get();
+    if (!button || !events || !button->interactable() || !button->isActiveAndEnabled()) return;
+    const std::optional<engine::ui::ScreenQuad> quad = engine::ui::screenQuadOf(button->object());
+    if (!quad) return;
+    const engine::Vec2 middle = quad->center();
+    // Only what a press there would reach: a button under another element is no choice.
+    if (events->buttonAt(middle) != button) return;
+    out.push_back({kind, middle});
+  };
+  if (won_) {
+    if (WinScreen* w = winScreen.get()) {
+      if (!rewardTaken_) offer(w->rewardButton, Choice::Kind::Reward);
+      offer(w->nextButton, Choice::Kind::Next);
+    }
+  } else if (LoseScreen* l = loseScreen.get()) {
+    offer(l->retryButton, Choice::Kind::Retry);
+  }
+  return out;
+}
+
+void GameFlow::Trace(const char* event, engine::TraceFields fields) const {
+  engine::TraceFields line = {{"event", event}};
+  for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+  engine().trace().emit("flow", line);
+}
+
+}  // namespace Game::Scripts::Flow

@@ -1,0 +1,148 @@
+// GameFlow: what follows the end of a level, and what leads into the next one.
+//
+// One component on the flow's object, which is authored as the first child of the level's root
+// (before the level and the track), so that at creation it chooses the level file before the
+// track lays it out, and so that its steps come early in the frame.
+//
+// Lifecycle, one level:
+//   creation   the level number is the one the scene request carried as its data (a reload
+//              asks for the level to play), else the profile's `Level`; its file, from the
+//              authored `levels` through LevelSequence, is handed to the track's layout. The
+//              run's record and the sound player (from `soundTemplate`) are made once per run,
+//              on objects kept across loads, so that music goes on over reloads.
+//   Play       the level runs; `Gameplay.Play()` once the level has started. Each frame the
+//              level's outcome is read (game/level/outcome.h): the player's death (with or
+//              without its lose screen) or the boss beaten.
+//   Decided    at the outcome: `Gameplay.Win()` or `Gameplay.Lose()`; the profile's PlayCount
+//              grows by one, and a win adds one to its Level and the coins earned (the coins
+//              that flew to the counter times `coinValue`, plus `winBonus`) to its CoinAmount.
+//              The win or lose effect plays; a loss also vibrates heavily.
+//   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
+//              reward offer) or the lose screen ("Retry", over the player's own lose screen,
+//              which is shown here too when the player's death came without it) comes up and
+//              the game counts as finished in the run's record.
+//   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
+//              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is
+//              added to the profile) and the offer goes. Any other outcome gives the offer back.
+//   Leaving    "Next" or "Retry" asks for an interstitial (Ads.ShowInterstitial, whose capping
+//              rules decide); when that request is done, the loading screen comes up and,
+//              `coverSeconds` of real time later, the scene manager reloads the gameplay scene
+//              with the level to play as its data: the next level after a win, the same after
+//              a loss.
+// Each step is traced as `ev:"flow"` with `event` (level, play, win, lose, screen, next, retry,
+// reward, reload) and its values.
+//
+// Failures: without a profile (teardown) nothing is recorded; without the scene manager the
+// reload cannot be asked for and is logged as an error; a track that did not lay out the chosen
+// file (the flow's object authored after the track) is logged as an error at the start.
+// Main thread only.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/flow/level_sequence.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/log/trace.h"
+#include "platform/math/vec.h"
+
+namespace engine::ui {
+class Button;
+}
+
+namespace Game::Scripts::Flow {
+
+class Hud;
+class LevelPickups;
+class LoseScreen;
+class StartScreen;
+class WinScreen;
+
+class GameFlow : public engine::Component {
+  ENGINE_COMPONENT(GameFlow)
+ public:
+  enum class Phase { Play = 0, Decided = 1, EndScreen = 2, Reward = 3, Leaving = 4, Cover = 5, Reloading = 6 };
+  static const char* PhaseName(Phase phase);
+
+  // What a person can press on the end screen now.
+  struct Choice {
+    enum class Kind { Next, Retry, Reward };
+    Kind kind;
+    engine::Vec2 screenPoint;  // the middle of the button, in screen pixels
+  };
+
+  // The flow created last, while it lives.
+  static GameFlow* Instance() { return s_instance.get(); }
+
+  static void declareFields(engine::FieldList<GameFlow>& f);
+
+  void onCreate() override;
+  void onStart() override;
+  void onUpdate() override;
+  void onLateUpdate() override;
+  void onDestroy() override;
+
+  // What the end screen's buttons do (they are wired to these).
+  void Next();
+  void Retry();
+  void TakeReward();
+
+  Phase CurrentPhase() const { return phase_; }
+  int LevelNumber() const { return levelNumber_; }
+  const std::string& LevelFile() const { return levelFile_; }
+  bool Won() const { return won_; }
+  int CoinsEarned() const { return coinsEarned_; }
+  // The buttons shown, pressable and reachable by a press at their middle now; empty outside
+  // the end screen.
+  std::vector<Choice> Choices() const;
+
+  // Authored.
+  std::vector<std::string> levels;
+  int repeatFrom = 1;
+  engine::Ref<Hud> hud;
+  engine::Ref<StartScreen> startScreen;
+  engine::Ref<WinScreen> winScreen;
+  engine::Ref<LoseScreen> loseScreen;
+  engine::Ref<LevelPickups> pickups;
+  engine::ObjectRef soundTemplate;
+  int coinValue = 10;
+  int winBonus = 20;
+  int rewardMultiplier = 3;
+  std::string rewardPlace = "win_x3";
+  float endScreenDelay = 1.5f;
+  float coverSeconds = 0.5f;
+  std::string music = "music";
+  std::string winSound = "win";
+  std::string loseSound = "lose";
+  std::string clickSound = "click";
+
+ private:
+  void ChooseLevel();
+  void MakeRunObjects();
+  void Decide(bool won);
+  void ShowEndScreen();
+  void Leave(int levelToPlay, const char* event);
+  void Cover();
+  void Reload();
+  void ShowCoins();
+  void Trace(const char* event, engine::TraceFields fields) const;
+
+  static engine::Ref<GameFlow> s_instance;
+
+  LevelSequence sequence_;
+  Phase phase_ = Phase::Play;
+  int levelNumber_ = 1;
+  std::string levelFile_;
+  bool started_ = false;
+  bool won_ = false;
+  bool rewardTaken_ = false;
+  int coinsEarned_ = 0;
+  int levelToPlay_ = 1;
+  double decidedAt_ = 0.0;
+  double coverUntil_ = 0.0;
+};
+
+}  // namespace Game::Scripts::Flow

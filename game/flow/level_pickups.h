@@ -1,0 +1,52 @@
+// LevelPickups: notices the coins and gloves the level gives up, for the coin count and sounds.
+//
+// Coins and gloves do their own work (a coin flies to the coin label when anything hits it, a
+// glove is taken and destroyed by the player) and tell nobody; this component watches them.
+// At its start, after the level has been laid out, it takes note of every coin and every
+// object tagged "Glove" below the level's root. From then on, once per frame, a noted coin
+// that has begun its flight (or is gone) counts as collected, and a noted glove that is gone
+// (or going) counts as taken; each plays its sound once. What it counts is what the player saw
+// fly to the counter, whatever hit the coin.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+
+namespace Game::Scripts {
+class Coin;
+}
+
+namespace Game::Scripts::Flow {
+
+class LevelPickups : public engine::Component {
+  ENGINE_COMPONENT(LevelPickups)
+ public:
+  static void declareFields(engine::FieldList<LevelPickups>& f);
+
+  void onStart() override;
+  void onUpdate() override;
+
+  int CoinsCollected() const { return coinsCollected_; }
+  int GlovesTaken() const { return glovesTaken_; }
+  int CoinsInLevel() const { return static_cast<int>(coins_.size()); }
+
+  std::string coinSound = "coin";
+  std::string gloveSound = "glove";
+
+ private:
+  struct Watched {
+    engine::Ref<Game::Scripts::Coin> coin;
+    engine::ObjectRef object;
+    bool counted = false;
+  };
+  std::vector<Watched> coins_;
+  std::vector<Watched> gloves_;
+  int coinsCollected_ = 0;
+  int glovesTaken_ = 0;
+};
+
+}  // namespace Game::Scripts::Flow

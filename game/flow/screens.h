@@ -1,0 +1,86 @@
+// The flow's screens as views: each is a component on the root object of its screen, holding
+// references to the screen's texts and buttons, and showing or hiding the screen by activating
+// that object. They carry no decisions: the game flow (game_flow.h) and the start gate
+// (start_gate.h) fill them in and wire their buttons.
+//
+// Texts take their wording from authored formats in which "{n}" stands for a number, so the
+// words live in the content. A reference left empty in the content is skipped.
+#pragma once
+
+#include <string>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
+
+namespace Game::Scripts::Flow {
+
+// "{n}" in `format` replaced by the number (every occurrence).
+std::string FormatNumber(const std::string& format, int n);
+
+// Shows the screen's object (true) or hides it; traced by the engine as `active`.
+void ShowObject(engine::Object& object, bool shown);
+// Makes a button pressable or not.
+void SetPressable(engine::Ref<engine::ui::Button> button, bool pressable);
+
+// Always on screen while the level runs: its number and the player's coins.
+class Hud : public engine::Component {
+  ENGINE_COMPONENT(Hud)
+ public:
+  static void declareFields(engine::FieldList<Hud>& f);
+  void SetLevel(int level);
+  void SetCoins(int coins);
+
+  engine::Ref<engine::ui::Text> levelText;
+  engine::Ref<engine::ui::Text> coinsText;
+  std::string levelFormat = "LEVEL {n}";
+  std::string coinsFormat = "{n}";
+};
+
+// Over the level while it waits for the first touch: its number, a hint, the settings button.
+class StartScreen : public engine::Component {
+  ENGINE_COMPONENT(StartScreen)
+ public:
+  static void declareFields(engine::FieldList<StartScreen>& f);
+  void SetLevel(int level);
+  void Show(bool shown) { ShowObject(object(), shown); }
+
+  engine::Ref<engine::ui::Text> levelText;
+  engine::Ref<engine::ui::Button> settingsButton;
+  std::string levelFormat = "LEVEL {n}";
+};
+
+// After a won level: the coins earned, "Next", and the offer to triple them with a video.
+class WinScreen : public engine::Component {
+  ENGINE_COMPONENT(WinScreen)
+ public:
+  static void declareFields(engine::FieldList<WinScreen>& f);
+  void Show(int level, int coins, bool rewardOffered);
+  void Hide() { ShowObject(object(), false); }
+  void SetCoins(int coins);
+  void SetRewardOffered(bool offered);
+  void SetPressable(bool pressable);
+
+  engine::Ref<engine::ui::Text> titleText;
+  engine::Ref<engine::ui::Text> coinsText;
+  engine::Ref<engine::ui::Button> nextButton;
+  engine::Ref<engine::ui::Button> rewardButton;
+  std::string titleFormat = "LEVEL {n} COMPLETE";
+  std::string coinsFormat = "+{n}";
+};
+
+// After a lost level, over the player's own lose screen: "Retry".
+class LoseScreen : public engine::Component {
+  ENGINE_COMPONENT(LoseScreen)
+ public:
+  static void declareFields(engine::FieldList<LoseScreen>& f);
+  void Show();
+  void Hide() { ShowObject(object(), false); }
+  void SetPressable(bool pressable);
+
+  engine::Ref<engine::ui::Button> retryButton;
+};
+
+}  // namespace Game::Scripts::Flow

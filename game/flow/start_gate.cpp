@@ -1,0 +1,72 @@
+#include "game/flow/start_gate.h"
+
+#include "game/flow/screens.h"
+#include "game/flow/settings_panel.h"
+#include "game/level/level.h"
+#include "platform/core/engine.h"
+#include "platform/ui/event_system.h"
+
+namespace Game::Scripts::Flow {
+
+using Game::Scripts::Level::Level;
+
+void StartGate::declareFields(engine::FieldList<StartGate>& f) {
+  f.add("startScreen", &StartGate::startScreen);
+  f.add("settingsPanel", &StartGate::settingsPanel);
+}
+
+void StartGate::onStart() {
+  StartScreen* screen = startScreen.get();
+  if (!screen) return;
+  if (engine::ui::Button* button = screen->settingsButton.get()) {
+    engine::Ref<StartGate> self(this);
+    button->addOnClick([self] {
+      StartGate* gate = self.get();
+      if (!gate || gate->done_) return;
+      if (SettingsPanel* panel = gate->settingsPanel.get()) panel->Open();
+    });
+  }
+}
+
+void StartGate::onUpdate() {
+  if (done_) return;
+  Level* level = Level::Instance();
+  if (!level) return;
+  if (level->CurrentState() != Level::State::Begin) {
+    // The run has started (by a press, or by the keyboard's start key): the start screen and
+    // the panel go, and the level is never held again.
+    Hold(false);
+    done_ = true;
+    if (StartScreen* screen = startScreen.get()) screen->Show(false);
+    if (SettingsPanel* panel = settingsPanel.get()) panel->Close();
+    return;
+  }
+  Hold(InputBelongsToInterface());
+}
+
+bool StartGate::InputBelongsToInterface() {
+  const engine::Input& input = engine().input();
+  const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
+  const bool panelOpen = settingsPanel && settingsPanel->IsOpen();
+  auto over = [&](int pointer) { return events && events->isPointerOverGameObject(pointer); };
+
+  bool belongs = panelOpen;
+  for (const engine::Touch& t : input.touches()) {
+    if (t.phase == engine::TouchPhase::Began && (panelOpen || over(t.fingerId))) interfaceFingers_.insert(t.fingerId);
+    if (interfaceFingers_.count(t.fingerId)) belongs = true;
+  }
+  // A touch also drives the primary pointer; a mouse press is the pointer alone.
+  if (input.touchCount() == 0 && input.pointerWentDown() && over(-1)) belongs = true;
+  // A finger that lifted this frame is gone from the next.
+  for (const engine::Touch& t : input.touches())
+    if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) interfaceFingers_.erase(t.fingerId);
+  return belongs;
+}
+
+void StartGate::Hold(bool hold) {
+  holding_ = hold;
+  Level* level = Level::Instance();
+  if (level && level->enabled() == hold) level->setEnabled(!hold);
+}
+
+}  // namespace Game::Scripts::Flow

@@ -1,0 +1,52 @@
+// StartGate: keeps presses on the start screen's buttons away from the level.
+//
+// The level starts its run at the first press or touch anywhere (Level's Begin step reads the
+// input itself), so without this a press on the start screen's settings button would also
+// start the run. The gate stands before the level in the frame's order (its object is authored
+// before the level's) and, while the level waits in Begin, holds the level's per-frame step in
+// the frames in which the input belongs to the interface: a mouse press that went down over a
+// button or a panel, a finger that began on one (for as long as it stays on the screen,
+// including the frame in which it lifts), and every frame while the settings panel is open.
+// In every other frame the level's step runs untouched, in the same frame as the press, so a
+// press elsewhere starts the run exactly as it would without the gate. Holding and releasing
+// are written to the trace by the engine (`enabled` lines of the Level component).
+//
+// It also shows the start screen while the level waits, and opens the settings panel from the
+// start screen's settings button. Once the level has left Begin the gate lets go for good.
+#pragma once
+
+#include <set>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+
+namespace Game::Scripts::Flow {
+
+class SettingsPanel;
+class StartScreen;
+
+class StartGate : public engine::Component {
+  ENGINE_COMPONENT(StartGate)
+ public:
+  static void declareFields(engine::FieldList<StartGate>& f);
+
+  void onStart() override;
+  void onUpdate() override;
+
+  // Whether the level's step is being held in this frame.
+  bool Holding() const { return holding_; }
+
+  engine::Ref<StartScreen> startScreen;
+  engine::Ref<SettingsPanel> settingsPanel;
+
+ private:
+  bool InputBelongsToInterface();
+  void Hold(bool hold);
+
+  std::set<int> interfaceFingers_;  // fingers that began on the interface and are still down
+  bool holding_ = false;
+  bool done_ = false;
+};
+
+}  // namespace Game::Scripts::Flow
