@@ -48,15 +48,17 @@ bool StartGate::InputBelongsToInterface() {
   const engine::Input& input = engine().input();
   const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
   const bool panelOpen = settingsPanel && settingsPanel->IsOpen();
-  auto over = [&](int pointer) { return events && events->isPointerOverGameObject(pointer); };
+  // A press belongs to the interface when a button takes it; what merely covers the screen
+  // (the splash fading out, the loading screen) is not asked for anything by a press.
+  auto onButton = [&](engine::Vec2 at) { return events && events->buttonAt(at) != nullptr; };
 
   bool belongs = panelOpen;
   for (const engine::Touch& t : input.touches()) {
-    if (t.phase == engine::TouchPhase::Began && (panelOpen || over(t.fingerId))) interfaceFingers_.insert(t.fingerId);
+    if (t.phase == engine::TouchPhase::Began && (panelOpen || onButton(t.position))) interfaceFingers_.insert(t.fingerId);
     if (interfaceFingers_.count(t.fingerId)) belongs = true;
   }
   // A touch also drives the primary pointer; a mouse press is the pointer alone.
-  if (input.touchCount() == 0 && input.pointerWentDown() && over(-1)) belongs = true;
+  if (input.touchCount() == 0 && input.pointerWentDown() && onButton(input.pointerPosition())) belongs = true;
   // A finger that lifted this frame is gone from the next.
   for (const engine::Touch& t : input.touches())
     if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) interfaceFingers_.erase(t.fingerId);

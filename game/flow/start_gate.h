@@ -4,9 +4,11 @@
 // input itself), so without this a press on the start screen's settings button would also
 // start the run. The gate stands before the level in the frame's order (its object is authored
 // before the level's) and, while the level waits in Begin, holds the level's per-frame step in
-// the frames in which the input belongs to the interface: a mouse press that went down over a
-// button or a panel, a finger that began on one (for as long as it stays on the screen,
-// including the frame in which it lifts), and every frame while the settings panel is open.
+// the frames in which the input belongs to the interface: a mouse press that went down on a
+// button, a finger that began on one (for as long as it stays on the screen, including the
+// frame in which it lifts), and every frame while the settings panel is open (with every
+// finger that began while it was). What only covers the screen without a button (the splash
+// fading out, the loading screen) does not take presses.
 // In every other frame the level's step runs untouched, in the same frame as the press, so a
 // press elsewhere starts the run exactly as it would without the gate. Holding and releasing
 // are written to the trace by the engine (`enabled` lines of the Level component).
