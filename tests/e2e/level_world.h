@@ -17,6 +17,7 @@
 #include "framework/core/new_run.h"
 #include "framework/register.h"
 #include "framework/scenes/gameplay.h"
+#include "platform/android/desktop_bridge.h"
 #include "platform/content/content_files.h"
 #include "platform/core/registry.h"
 #include "platform/services/executor.h"
@@ -38,6 +39,9 @@ class FrameworkRun {
     engine::DataFolder::setCurrent(folder_.path() + "/data");
     engine::KeyValueStore::resetShared();
     Plumvane::registerFrameworkComponents(engine::ComponentRegistry::global());
+    auto made = std::make_unique<engine::android::DesktopBridge>();
+    bridge_ = made.get();
+    previousBridge_ = engine::android::setBridge(std::move(made));
   }
   ~FrameworkRun() {
     engine::services::Executor::global().waitIdle();
@@ -45,22 +49,31 @@ class FrameworkRun {
     engine::services::setSettings({});
     engine::DataFolder::setCurrent("");
     engine::KeyValueStore::resetShared();
+    engine::android::setBridge(std::move(previousBridge_));
   }
   FrameworkRun(const FrameworkRun&) = delete;
   FrameworkRun& operator=(const FrameworkRun&) = delete;
 
   std::string dataFolder() const { return folder_.path() + "/data"; }
+  // The Android bridge of the run: what a device would have vibrated and toasted.
+  engine::android::DesktopBridge& bridge() { return *bridge_; }
 
  private:
   testing_storage::TempFolder folder_;
+  engine::android::DesktopBridge* bridge_ = nullptr;
+  std::unique_ptr<engine::android::Bridge> previousBridge_;
 };
 
 class LevelWorld {
  public:
-  LevelWorld() {
+  // Loads the scene at once, or (false) when the test calls load(), after setting things up.
+  explicit LevelWorld(bool loadNow = true) {
     // The generated sounds are content too, as in the program.
     engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR) + "/content", std::string(PLUMVANE_BINARY_DIR) + "/content-generated",
                                std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data"});
+    if (loadNow) load();
+  }
+  void load() {
     std::string error;
     EXPECT_TRUE(w.loadContent("Gameplay", &error)) << error;
   }

@@ -1,0 +1,329 @@
+// The game flow inside the real Gameplay scene, run in the test's process: what the end of a
+// level records, the end screens and their buttons pressed by touch, the reload with the next
+// (or the same) level, the level chosen by the profile, the reward by video, the settings panel
+// on the start screen, and the sounds and vibrations of a played level.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/data/preference.h"
+#include "framework/data/profile.h"
+#include "framework/device/sound_manager.h"
+#include "framework/scenes/gameplay.h"
+#include "framework/services/ads.h"
+#include "game/bot/autoplay.h"
+#include "game/flow/game_flow.h"
+#include "game/flow/level_pickups.h"
+#include "game/flow/run_record.h"
+#include "game/flow/screens.h"
+#include "game/flow/settings_panel.h"
+#include "game/level/level.h"
+#include "game/level/level_layout.h"
+#include "game/player/player.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/layout.h"
+#include "tests/e2e/level_world.h"
+
+namespace {
+
+using Game::Scripts::Character::Player;
+using Game::Scripts::Flow::GameFlow;
+using Game::Scripts::Level::Level;
+using Game::Scripts::Level::LevelLayout;
+using nlohmann::json;
+using Phase = GameFlow::Phase;
+using Kind = GameFlow::Choice::Kind;
+
+constexpr int kMinute = 60 * 60;
+
+// The level with an event system, as the boot scene gives it one, so that touches reach buttons.
+struct FlowWorld : e2e::LevelWorld {
+  explicit FlowWorld(bool loadNow = true) : LevelWorld(false) {
+    w.engine().createObject("EventSystem").add<engine::ui::EventSystem>();
+    if (loadNow) load();
+  }
+
+  GameFlow& flow() {
+    GameFlow* f = GameFlow::Instance();
+    EXPECT_NE(f, nullptr);
+    return *f;
+  }
+  Plumvane::Profile& profile() { return *Plumvane::Profile::Instance(); }
+
+  void playWithTheLevelBot() { w.engine().input().setSource(Game::makeAutoplaySource(w.engine())); }
+  // Presses the screen once and keeps the finger there: the run goes straight on.
+  void pressAndHold() { w.touch(engine::TouchPhase::Began, 540, 600, 0); }
+
+  bool runToPhase(Phase phase, int limit = kMinute) {
+    return runUntil([&] { return GameFlow::Instance() && GameFlow::Instance()->CurrentPhase() == phase; }, limit);
+  }
+  // A new flow (after a reload). Compared by handle: the new component may sit at the old
+  // one's address.
+  bool runToNewLevel(engine::ComponentId old, int limit = 600) {
+    return runUntil([&] { return GameFlow::Instance() && GameFlow::Instance()->id() != old; }, limit);
+  }
+
+  // A finger down at a point and up in the next frame.
+  void tap(engine::Vec2 at) {
+    w.touch(engine::TouchPhase::Began, at.x, at.y, 3);
+    frame();
+    w.touch(engine::TouchPhase::Ended, at.x, at.y, 3);
+    frame();
+  }
+  std::optional<engine::Vec2> choice(Kind kind) {
+    for (const GameFlow::Choice& c : flow().Choices())
+      if (c.kind == kind) return c.screenPoint;
+    return std::nullopt;
+  }
+  void tapButton(engine::Ref<engine::ui::Button> button) {
+    ASSERT_TRUE(button.get());
+    const auto quad = engine::ui::screenQuadOf(button->object());
+    ASSERT_TRUE(quad.has_value());
+    tap(quad->center());
+  }
+
+  std::vector<json> flowEvents(const std::string& event) const {
+    std::vector<json> out;
+    for (const json& l : w.trace("flow"))
+      if (l["event"] == event) out.push_back(l);
+    return out;
+  }
+  int effects(const std::string& key) const {
+    int n = 0;
+    for (const json& l : w.trace("sfx")) n += l["key"] == key;
+    return n;
+  }
+  int vibrations(std::int64_t ms, std::int32_t amplitude) {
+    int n = 0;
+    for (const auto& v : run.bridge().vibrations()) n += v.milliseconds == ms && v.amplitude == amplitude;
+    return n;
+  }
+  int triggers(const std::string& obj, const std::string& name) const {
+    int n = 0;
+    for (const auto& [f, t] : w.triggersOf(obj)) n += t == name;
+    return n;
+  }
+};
+
+TEST(GameFlow, AWinIsRecordedAndNextReloadsTheFollowingLevel) {
+  FlowWorld r;
+  const engine::ComponentId first = r.flow().id();
+  EXPECT_EQ(r.flow().LevelNumber(), 1);
+  EXPECT_EQ(r.flow().LevelFile(), "levels/level01.json");
+  r.playWithTheLevelBot();
+  ASSERT_TRUE(r.runToPhase(Phase::Decided));
+  EXPECT_TRUE(r.flow().Won());
+  EXPECT_EQ(Plumvane::Gameplay::Instance()->CurrentState(), Plumvane::Gameplay::State::Win);
+  const int collected = r.w.find("Flow")->get<Game::Scripts::Flow::LevelPickups>()->CoinsCollected();
+  EXPECT_EQ(r.flow().CoinsEarned(), collected * 10 + 20);
+  EXPECT_EQ(r.profile().Level(), 2);
+  EXPECT_EQ(r.profile().PlayCount(), 1);
+  EXPECT_EQ(r.profile().CoinAmount(), r.flow().CoinsEarned());
+  EXPECT_EQ(Game::finishedGames(r.w.engine()), 0) << "finished when its end screen is up";
+
+  // The win screen comes 1.5 s of game time after the outcome, with both buttons to press.
+  ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 200));
+  const auto win = r.flowEvents("win"), screen = r.flowEvents("screen");
+  ASSERT_EQ(win.size(), 1u);
+  ASSERT_EQ(screen.size(), 1u);
+  EXPECT_EQ(screen[0]["f"].get<int>() - win[0]["f"].get<int>(), 90);
+  EXPECT_EQ(screen[0]["screen"], "win");
+  EXPECT_EQ(Game::finishedGames(r.w.engine()), 1);
+  EXPECT_TRUE(r.flow().winScreen->object().activeInHierarchy());
+  EXPECT_EQ(r.flow().winScreen->coinsText->text(), "+" + std::to_string(r.flow().CoinsEarned()));
+  ASSERT_TRUE(r.choice(Kind::Reward).has_value());
+  const auto next = r.choice(Kind::Next);
+  ASSERT_TRUE(next.has_value());
+
+  // Next by touch: no interstitial can show (the ads never started here), so the reload follows.
+  r.tap(*next);
+  EXPECT_EQ(r.flowEvents("next").size(), 1u);
+  EXPECT_EQ(r.flowEvents("next")[0]["level"], 2);
+  ASSERT_TRUE(r.runToNewLevel(first));
+  EXPECT_EQ(GameFlow::Instance()->LevelNumber(), 2);
+  EXPECT_EQ(GameFlow::Instance()->LevelFile(), "levels/level02.json");
+  EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/level02.json");
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  EXPECT_EQ(GameFlow::Instance()->hud->levelText->text(), "LEVEL 2");
+  // The run's record outlives the reload.
+  EXPECT_EQ(Game::finishedGames(r.w.engine()), 1);
+  bool reloaded = false;
+  for (const json& l : r.w.trace("action")) reloaded = reloaded || (l["type"] == "ReloadScene" && l["phase"] == "end");
+  EXPECT_TRUE(reloaded);
+  EXPECT_TRUE(r.w.errors().empty()) << r.w.errors().front();
+}
+
+TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
+  FlowWorld r;
+  const engine::ComponentId first = r.flow().id();
+  r.pressAndHold();
+  ASSERT_TRUE(r.runToPhase(Phase::Decided));
+  EXPECT_FALSE(r.flow().Won());
+  EXPECT_EQ(Plumvane::Gameplay::Instance()->CurrentState(), Plumvane::Gameplay::State::Lose);
+  EXPECT_EQ(r.profile().Level(), 1);
+  EXPECT_EQ(r.profile().PlayCount(), 1);
+  EXPECT_EQ(r.profile().CoinAmount(), 0);
+  EXPECT_EQ(r.effects("lose"), 1);
+  EXPECT_EQ(r.vibrations(80, 255), 1) << "one heavy vibration at the loss";
+
+  ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 200));
+  EXPECT_TRUE(r.flow().loseScreen->object().activeInHierarchy());
+  EXPECT_TRUE(r.choice(Kind::Next) == std::nullopt);
+  r.w.touch(engine::TouchPhase::Ended, 540, 600, 0);
+  r.frame();
+  const auto retry = r.choice(Kind::Retry);
+  ASSERT_TRUE(retry.has_value());
+  r.tap(*retry);
+  ASSERT_TRUE(r.runToNewLevel(first));
+  EXPECT_EQ(GameFlow::Instance()->LevelNumber(), 1);
+  EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/level01.json");
+  ASSERT_EQ(r.flowEvents("retry").size(), 1u);
+  EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
+}
+
+TEST(GameFlow, ADeathWithoutThePlayersLoseScreenStillEndsOnIt) {
+  FlowWorld r;
+  r.pressAndHold();
+  ASSERT_TRUE(r.runToPhase(Phase::Decided));
+  // As after a death by the saw's own damage: the player's lose screen is not up.
+  engine::ui::Canvas* lose = Player::Instance()->loseUI.get();
+  ASSERT_NE(lose, nullptr);
+  lose->setEnabled(false);
+  ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 200));
+  EXPECT_TRUE(lose->enabled());
+  EXPECT_TRUE(r.choice(Kind::Retry).has_value());
+}
+
+TEST(GameFlow, TheProfilesLevelChoosesTheFileAndTheLastOnesRepeat) {
+  struct Case {
+    int level;
+    const char* file;
+  };
+  // Eight files; after the eighth, the third to the eighth come round again.
+  for (Case c : {Case{1, "levels/level01.json"}, Case{3, "levels/level03.json"}, Case{8, "levels/level08.json"},
+                 Case{9, "levels/level03.json"}, Case{14, "levels/level08.json"}, Case{15, "levels/level03.json"}}) {
+    FlowWorld r(false);
+    Plumvane::Profile::Instance()->Level(c.level);
+    r.load();
+    EXPECT_EQ(r.flow().LevelNumber(), c.level);
+    EXPECT_EQ(r.flow().LevelFile(), c.file) << c.level;
+    r.frame();
+    EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), c.file) << c.level;
+    EXPECT_EQ(r.flow().hud->levelText->text(), "LEVEL " + std::to_string(c.level));
+    EXPECT_EQ(LevelLayout::LevelFileOverride(), "") << "the choice is not left behind for other scenes";
+    EXPECT_TRUE(r.w.errors().empty()) << c.level;
+  }
+}
+
+TEST(GameFlow, TheRewardPaysOnlyAfterAWatchedVideo) {
+  struct Case {
+    bool adsStarted;
+    const char* outcome;
+    int multiplier;  // of the coins earned
+    bool offerStays;
+  };
+  for (Case c : {Case{true, "Watched", 3, false}, Case{false, "NotReady", 1, true}}) {
+    FlowWorld r;
+    if (c.adsStarted) Plumvane::Ads::Instance()->Init();
+    r.playWithTheLevelBot();
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
+    const int earned = r.flow().CoinsEarned();
+    ASSERT_GT(earned, 0);
+    const auto reward = r.choice(Kind::Reward);
+    ASSERT_TRUE(reward.has_value());
+    r.tap(*reward);
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 60 * 30)) << c.outcome;
+    const auto answers = r.flowEvents("reward");
+    ASSERT_EQ(answers.size(), 1u) << c.outcome;
+    EXPECT_EQ(answers[0]["outcome"], c.outcome);
+    EXPECT_EQ(r.flow().CoinsEarned(), earned * c.multiplier) << c.outcome;
+    EXPECT_EQ(r.profile().CoinAmount(), earned * c.multiplier) << c.outcome;
+    EXPECT_EQ(r.flow().winScreen->coinsText->text(), "+" + std::to_string(earned * c.multiplier));
+    EXPECT_EQ(r.choice(Kind::Reward).has_value(), c.offerStays) << c.outcome;
+    EXPECT_TRUE(r.choice(Kind::Next).has_value()) << c.outcome;
+  }
+}
+
+TEST(GameFlow, TheSettingsButtonOpensThePanelWithoutStartingTheRun) {
+  FlowWorld r;
+  r.frames(20);  // the level waits for its first touch
+  auto* panel = r.w.find("Settings Panel")->get<Game::Scripts::Flow::SettingsPanel>();
+  ASSERT_FALSE(panel->IsOpen());
+  r.tapButton(r.w.find("Start Screen")->get<Game::Scripts::Flow::StartScreen>()->settingsButton);
+  ASSERT_TRUE(panel->IsOpen());
+
+  // Each switch flips its setting, which the store keeps; the music stops when switched off.
+  Plumvane::SoundManager* sound = Plumvane::SoundManager::Instance();
+  ASSERT_NE(sound, nullptr);
+  EXPECT_EQ(sound->currentMusicKey(), "music");
+  r.tapButton(panel->sfxButton);
+  r.tapButton(panel->musicButton);
+  r.tapButton(panel->vibrationButton);
+  Plumvane::Preference* preference = Plumvane::Preference::Instance();
+  EXPECT_FALSE(preference->SfxOn());
+  EXPECT_FALSE(preference->MusicOn());
+  EXPECT_FALSE(preference->VibrationOn());
+  for (const char* key : {"Sfx", "Music", "Vibration"}) EXPECT_EQ(engine::KeyValueStore::shared().GetInt(key, 1), 0) << key;
+  EXPECT_EQ(sound->currentMusicKey(), "");
+  EXPECT_EQ(panel->sfxText->text(), "OFF");
+  // Back on: the music starts again, the vibration buzzes once.
+  r.tapButton(panel->musicButton);
+  EXPECT_EQ(sound->currentMusicKey(), "music");
+  r.tapButton(panel->vibrationButton);
+  EXPECT_EQ(r.vibrations(20, 40), 1);
+  r.tapButton(panel->closeButton);
+  EXPECT_FALSE(panel->IsOpen());
+  r.frame();  // the level is held up to the frame in which the finger on Close lifts
+
+  // None of those presses started the run; the level was held only while they lasted.
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  EXPECT_TRUE(Level::Instance()->enabled());
+  EXPECT_TRUE(r.flowEvents("play").empty());
+  // A press elsewhere starts it at once.
+  r.pressAndHold();
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
+  r.frame();
+  EXPECT_FALSE(r.w.find("Start Screen")->activeSelf());
+}
+
+TEST(GameFlow, APlayedLevelSoundsAndBuzzesAtItsHitsAndEndsOnTheWinJingle) {
+  FlowWorld r;
+  r.playWithTheLevelBot();
+  ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
+  const std::string player = r.path("Player");
+  const int punches = r.triggers(player, "Attack"), bossHits = r.triggers(player, "Attack Boss");
+  ASSERT_GT(punches, 0);
+  ASSERT_GT(bossHits, 0);
+  // Every punch and boss hit sounds and buzzes lightly through its clip's events.
+  EXPECT_EQ(r.effects("hit"), punches);
+  EXPECT_EQ(r.effects("boss_hit"), bossHits);
+  EXPECT_EQ(r.vibrations(20, 40), punches + bossHits);
+  EXPECT_EQ(r.vibrations(80, 255), 0);
+  auto* pickups = r.w.find("Flow")->get<Game::Scripts::Flow::LevelPickups>();
+  EXPECT_EQ(r.effects("glove"), pickups->GlovesTaken());
+  EXPECT_GT(pickups->GlovesTaken(), 5);
+  EXPECT_EQ(r.effects("coin"), pickups->CoinsCollected());
+  EXPECT_EQ(r.effects("win"), 1);
+  EXPECT_EQ(r.effects("lose"), 0);
+}
+
+TEST(GameFlow, WithEverythingSwitchedOffALevelIsSilentAndStill) {
+  FlowWorld r(false);
+  Plumvane::Preference::Instance()->SfxOn(false);
+  Plumvane::Preference::Instance()->MusicOn(false);
+  Plumvane::Preference::Instance()->VibrationOn(false);
+  r.load();
+  r.pressAndHold();  // straight into the first enemy: hits and a loss
+  ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
+  EXPECT_GT(r.triggers(r.path("Track/" + std::string("Enemy 1")), "Attack"), 0);
+  EXPECT_TRUE(r.w.trace("sfx").empty());
+  EXPECT_TRUE(r.run.bridge().vibrations().empty());
+  EXPECT_EQ(Plumvane::SoundManager::Instance()->currentMusicKey(), "");
+}
+
+}  // namespace

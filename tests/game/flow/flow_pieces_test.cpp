@@ -1,0 +1,84 @@
+// The small parts of the game flow: texts from formats, clip-event names, and the pickups
+// noticed once each.
+#include <gtest/gtest.h>
+
+#include "game/flow/clip_event_feedback.h"
+#include "game/flow/feedback.h"
+#include "game/flow/level_pickups.h"
+#include "game/flow/screens.h"
+#include "game/objects/coin.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "tests/game/support/game_world.h"
+
+namespace {
+
+using namespace Game::Scripts::Flow;
+
+TEST(FlowTexts, TheNumberTakesEveryPlaceMarkedForIt) {
+  EXPECT_EQ(FormatNumber("LEVEL {n}", 12), "LEVEL 12");
+  EXPECT_EQ(FormatNumber("+{n}", -3), "+-3");
+  EXPECT_EQ(FormatNumber("{n} of {n}", 2), "2 of 2");
+  EXPECT_EQ(FormatNumber("no mark", 5), "no mark");
+  EXPECT_EQ(FormatNumber("{n", 5), "{n");
+  EXPECT_EQ(FormatNumber("", 5), "");
+}
+
+TEST(ClipEvents, OnlyNamesThatAskForASoundOrAStrengthAreActedOn) {
+  struct Case {
+    const char* name;
+    bool acted;
+  };
+  for (Case c : {Case{"sfx:hit", true}, Case{"vibrate:light", true}, Case{"vibrate:heavy", true},
+                 Case{"sfx:", false}, Case{"vibrate:strong", false}, Case{"vibrate:", false}, Case{"hit", false},
+                 Case{"SFX:hit", false}, Case{"footstep", false}}) {
+    EXPECT_EQ(ClipEventFeedback::Perform(c.name), c.acted) << c.name;
+  }
+  Haptic h = Haptic::Flash;
+  EXPECT_TRUE(ParseHaptic("medium", &h));
+  EXPECT_EQ(h, Haptic::Medium);
+  EXPECT_FALSE(ParseHaptic("Medium", &h));
+  EXPECT_EQ(h, Haptic::Medium);
+}
+
+// A root with the watcher and, below it, two coins and two gloves; outside the root, a coin and
+// a glove that belong to no level.
+constexpr const char* kPickups = R"({"objects": [
+  {"name": "Level", "children": [
+    {"name": "Flow", "components": [{"type": "LevelPickups"}]},
+    {"name": "Coin A", "components": [{"type": "Coin"}]},
+    {"name": "Coin B", "components": [{"type": "Coin"}]},
+    {"name": "Glove A", "tag": "Glove"},
+    {"name": "Glove B", "tag": "Glove"}
+  ]},
+  {"name": "Elsewhere", "children": [
+    {"name": "Coin C", "components": [{"type": "Coin"}]},
+    {"name": "Glove C", "tag": "Glove"}
+  ]}
+]})";
+
+TEST(LevelPickups, EachCoinAndGloveOfItsLevelCountsOnceWhenItGoes) {
+  gametest::GameWorld w;
+  w.loadText(kPickups);
+  w.frame();
+  auto* pickups = w.find("Flow")->get<LevelPickups>();
+  ASSERT_NE(pickups, nullptr);
+  EXPECT_EQ(pickups->CoinsInLevel(), 2);
+
+  // With no coin label on screen a hit coin is taken away at once; a glove is destroyed when taken.
+  w.find("Coin A")->get<Game::Scripts::Coin>()->onCollisionEnter(engine::Collision{});
+  w.engine().destroy(*w.find("Glove B"));
+  w.engine().destroy(*w.find("Coin C"));
+  w.engine().destroy(*w.find("Glove C"));
+  w.frame();
+  w.frames(3);
+  EXPECT_EQ(pickups->CoinsCollected(), 1);
+  EXPECT_EQ(pickups->GlovesTaken(), 1);
+  w.engine().destroy(*w.find("Coin B"));
+  w.engine().destroy(*w.find("Glove A"));
+  w.frames(2);
+  EXPECT_EQ(pickups->CoinsCollected(), 2);
+  EXPECT_EQ(pickups->GlovesTaken(), 2);
+}
+
+}  // namespace
