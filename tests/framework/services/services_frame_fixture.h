@@ -9,6 +9,7 @@
 #include "framework/core/game_manager.h"
 #include "platform/android/bridge.h"
 #include "platform/device/device.h"
+#include "platform/content/content_files.h"
 #include "platform/services/local_services.h"
 #include "platform/services/simulated_ad_network.h"
 #include "platform/storage/data_folder.h"
@@ -27,6 +28,9 @@ class ServicesFrameFixture : public frame_test::FrameFixture {
     engine::services::resetLocalServices();
     engine::services::ads::setAdCloseMode(engine::services::ads::AdCloseMode::AfterLength);
     engine::DataFolder::setCurrent(temp.path() + "/data");
+    // The game's settings (the save pass phrase) come from the content folder, whatever folder
+    // the test runs in.
+    engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR) + "/content"});
     (void)engine::android::setBridge(nullptr);
     (void)engine::device::setCurrent(nullptr);
     // The written lines too: the parsed ones lose the order of an object's keys.
