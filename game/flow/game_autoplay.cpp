@@ -43,12 +43,14 @@ class GameAutoplaySource : public engine::InputSource {
   bool WaitForAd() {
     const std::optional<engine::services::ads::AdOnScreen> ad = engine::services::ads::screenOverlay().ad;
     if (!ad) {
-      adFrames_ = 0;
+      adWaited_ = 0.0;
       return false;
     }
-    if (ad->canClose && ad->secondsLeft <= 0.0 && ++adFrames_ >= settings_.tapReactionFrames) {
+    if (!ad->canClose || ad->secondsLeft > 0.0) {
+      adWaited_ = 0.0;
+    } else if ((adWaited_ += frameSeconds()) >= settings_.tapReactionSeconds) {
       engine::services::ads::pressAdClose();
-      adFrames_ = 0;
+      adWaited_ = 0.0;
     }
     return true;
   }
@@ -57,11 +59,11 @@ class GameAutoplaySource : public engine::InputSource {
     GameFlow* flow = GameFlow::Instance();
     const std::vector<GameFlow::Choice> choices = flow ? flow->Choices() : std::vector<GameFlow::Choice>{};
     if (choices.empty()) {
-      seenFrames_ = 0;
+      shownFor_ = 0.0;
       return;
     }
-    if (++seenFrames_ < settings_.tapReactionFrames) return;
-    seenFrames_ = 0;
+    if ((shownFor_ += frameSeconds()) < settings_.tapReactionSeconds) return;
+    shownFor_ = 0.0;
     const GameFlow::Choice* pick = nullptr;
     const bool wantsReward = settings_.rewardEvery > 0 && flow->LevelNumber() % settings_.rewardEvery == 0 &&
                              !(rewardTried_ && rewardTriedOn_ == flow);
@@ -80,6 +82,9 @@ class GameAutoplaySource : public engine::InputSource {
     out.push_back(touch(engine::TouchPhase::Began, tapPoint_));
   }
 
+  // Real time, as a person's reaction: the frame now starting (its time has advanced already).
+  double frameSeconds() const { return engine_.time().unscaledDeltaTime; }
+
   engine::InputEvent touch(engine::TouchPhase phase, engine::Vec2 at) const {
     engine::InputEvent e;
     e.kind = engine::InputEvent::Kind::Touch;
@@ -93,8 +98,8 @@ class GameAutoplaySource : public engine::InputSource {
   GameAutoplaySettings settings_;
   engine::Ref<Level> level_;
   std::unique_ptr<engine::InputSource> levelBot_;
-  int seenFrames_ = 0;
-  int adFrames_ = 0;
+  double shownFor_ = 0.0;
+  double adWaited_ = 0.0;
   bool tapDown_ = false;
   engine::Vec2 tapPoint_{};
   bool rewardTried_ = false;

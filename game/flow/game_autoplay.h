@@ -24,7 +24,7 @@ namespace Game {
 
 struct GameAutoplaySettings {
   AutoplaySettings level;     // the level bot's own settings
-  int tapReactionFrames = 60;  // frames between a button showing and the tap on it
+  double tapReactionSeconds = 1.0;  // between a button showing (or an ad's close button) and the tap
   int rewardEvery = 5;        // take the video offer on levels N, 2N, ...; 0: never
   int tapFinger = 1;          // the finger that taps buttons (the level bot steers with 0)
 };
