@@ -23,10 +23,10 @@
 #include "framework/data/security.h"
 #include "platform/crypto/pbkdf2.h"
 #include "platform/storage/data_folder.h"
+#include "bench/paired_timing.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 
 constexpr char kPassPhrase[] = "Wren7531";
 
@@ -82,22 +82,18 @@ void SaveVsPbkdf2(benchmark::State& state) {
   const Plumvane::ProfileUserData record = sampleRecord();
   std::mt19937 random(7);
   std::array<std::uint8_t, 32> key{};
-  double oursSeconds = 0, theirsSeconds = 0;
-  for (auto _ : state) {
-    const auto salt = freshSalt(random);
-    const auto t0 = Clock::now();
-    save(record);
-    const auto t1 = Clock::now();
-    PKCS5_PBKDF2_HMAC_SHA1(kPassPhrase, 8, salt.data(), 32, Plumvane::Security::DerivationIterations, 32, key.data());
-    benchmark::DoNotOptimize(key);
-    const auto t2 = Clock::now();
-    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = oursSeconds / n * 1e6;
-  state.counters["theirs_us"] = theirsSeconds / n * 1e6;
-  state.counters["ratio"] = oursSeconds / theirsSeconds;
+  // Each derivation gets a fresh salt, as each save does; drawing it is part of ours' step.
+  std::array<std::uint8_t, 32> salt{};
+  benchpair::compare(
+      state,
+      [&] {
+        salt = freshSalt(random);
+        save(record);
+      },
+      [&] {
+        PKCS5_PBKDF2_HMAC_SHA1(kPassPhrase, 8, salt.data(), 32, Plumvane::Security::DerivationIterations, 32, key.data());
+        benchmark::DoNotOptimize(key);
+      });
 }
 BENCHMARK(SaveVsPbkdf2)->Unit(benchmark::kMicrosecond);
 

@@ -8,6 +8,7 @@
 #include "platform/crypto/base64.h"
 #include "platform/crypto/cbc.h"
 #include "platform/crypto/pbkdf2.h"
+#include "bench/paired_timing.h"
 
 #include <benchmark/benchmark.h>
 #include <mcrypt.h>
@@ -24,7 +25,6 @@ namespace {
 
 namespace crypto = engine::crypto;
 using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kMiB = 1 << 20;
 constexpr char kPassPhrase[] = "Wxyz2024";
@@ -39,28 +39,7 @@ Bytes randomBytes(std::size_t n, std::uint32_t seed) {
   return out;
 }
 
-// Runs ours and theirs alternately, once each per iteration, and reports the ratio.
-template <class Ours, class Theirs>
-void compare(benchmark::State& state, Ours&& ours, Theirs&& theirs, std::size_t bytesPerRun = 0) {
-  double oursSeconds = 0, theirsSeconds = 0;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    ours();
-    const auto t1 = Clock::now();
-    theirs();
-    const auto t2 = Clock::now();
-    oursSeconds += std::chrono::duration<double>(t1 - t0).count();
-    theirsSeconds += std::chrono::duration<double>(t2 - t1).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters["ours_us"] = oursSeconds / n * 1e6;
-  state.counters["theirs_us"] = theirsSeconds / n * 1e6;
-  state.counters["ratio"] = oursSeconds / theirsSeconds;
-  if (bytesPerRun > 0) {
-    state.counters["ours_MiB/s"] = bytesPerRun * n / oursSeconds / kMiB;
-    state.counters["theirs_MiB/s"] = bytesPerRun * n / theirsSeconds / kMiB;
-  }
-}
+using benchpair::compare;
 
 void Pbkdf2HmacSha1_1000x32_VsOpenSsl(benchmark::State& state) {
   const Bytes salt = randomBytes(32, 1);
