@@ -3,6 +3,8 @@
 // T is engine::Object or a component type. Spawn() gives the object returned last that still
 // exists, or else a new copy of the template (for a component type: the matching component of
 // the copied object). Despawn() hands an object back; none or a destroyed one is ignored.
+// Despawn() takes a handle and no pointer: an object handed back may have been destroyed
+// since it was handed out, and only a handle kept from then can tell.
 //
 // The pool neither owns, activates, deactivates, resets nor moves the objects, has no upper
 // bound and does not notice an object handed back twice: that is the caller's business.
@@ -48,6 +50,8 @@ class ObjectPool {
     if (!obj) return;
     inactive.push_back(obj);
   }
+  // A pointer kept since Spawn() may point at a destroyed object; keep the handle instead.
+  void Despawn(T* obj) = delete;
 
   std::size_t idleCount() const { return inactive.size(); }
 

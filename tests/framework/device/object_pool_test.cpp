@@ -34,43 +34,51 @@ class ObjectPoolTest : public frame_test::FrameFixture {
 
 TEST_F(ObjectPoolTest, SpawnCopiesTheTemplateUntilObjectsComeBackLastInFirstOut) {
   ObjectPool<engine::Object> pool(*original, 4);
-  engine::Object* a = pool.Spawn();
-  engine::Object* b = pool.Spawn();
-  ASSERT_NE(a, nullptr);
-  ASSERT_NE(b, nullptr);
-  EXPECT_NE(a, original);
+  const engine::ObjectRef a = pool.Spawn();
+  const engine::ObjectRef b = pool.Spawn();
+  ASSERT_TRUE(a);
+  ASSERT_TRUE(b);
+  EXPECT_NE(a.get(), original);
   EXPECT_NE(a, b);
   ASSERT_NE(a->get<Marker>(), nullptr);
   EXPECT_EQ(a->get<Marker>()->value, 4);
 
   pool.Despawn(a);
   pool.Despawn(b);
-  EXPECT_EQ(pool.Spawn(), b);
-  EXPECT_EQ(pool.Spawn(), a);
+  EXPECT_EQ(pool.Spawn(), b.get());
+  EXPECT_EQ(pool.Spawn(), a.get());
   engine::Object* c = pool.Spawn();
-  EXPECT_NE(c, a);
-  EXPECT_NE(c, b);
+  EXPECT_NE(c, a.get());
+  EXPECT_NE(c, b.get());
   EXPECT_TRUE(a->activeSelf()) << "the pool leaves activation to the caller";
 }
 
+// The handles are taken while the objects live; a pointer to a destroyed object must not be
+// touched, so the pool takes handles only.
+template <class T>
+constexpr bool kDespawnTakesAPointer = requires(ObjectPool<T>& pool, T* p) { pool.Despawn(p); };
+static_assert(!kDespawnTakesAPointer<engine::Object> && !kDespawnTakesAPointer<Marker>);
+
 TEST_F(ObjectPoolTest, DeadObjectsAreNeitherTakenBackNorHandedOut) {
   ObjectPool<engine::Object> pool(*original, 0);
-  engine::Object* a = pool.Spawn();
-  engine::Object* b = pool.Spawn();
+  const engine::ObjectRef a = pool.Spawn();
+  const engine::ObjectRef b = pool.Spawn();
   pool.Despawn(a);
   pool.Despawn(engine::ObjectRef());  // none
   eng->destroy(*b);
   frames(1);
-  pool.Despawn(engine::ObjectRef(b));  // a handle to a destroyed object
+  ASSERT_FALSE(b);
+  pool.Despawn(b);  // a handle to a destroyed object
   EXPECT_EQ(pool.idleCount(), 1u);
 
   // An idle object that the caller destroyed meanwhile is skipped.
-  const engine::ObjectRef aRef(a);
   eng->destroy(*a);
   frames(1);
-  engine::Object* fresh = pool.Spawn();
-  ASSERT_NE(fresh, nullptr);
-  EXPECT_FALSE(aRef);
+  ASSERT_FALSE(a);
+  const engine::ObjectRef fresh = pool.Spawn();
+  ASSERT_TRUE(fresh);
+  EXPECT_NE(fresh, a);
+  EXPECT_NE(fresh, b);
   EXPECT_EQ(pool.idleCount(), 0u);
 }
 
@@ -80,12 +88,12 @@ TEST_F(ObjectPoolTest, APoolOfComponentsHandsOutTheMatchingComponentOfEachCopy) 
   Marker& marker = holder.add<Marker>();
   marker.value = 11;
   ObjectPool<Marker> pool(marker, 2);
-  Marker* copy = pool.Spawn();
-  ASSERT_NE(copy, nullptr);
+  const engine::Ref<Marker> copy = pool.Spawn();
+  ASSERT_TRUE(copy);
   EXPECT_NE(&copy->object(), &holder);
   EXPECT_EQ(copy->value, 11);
   pool.Despawn(copy);
-  EXPECT_EQ(pool.Spawn(), copy);
+  EXPECT_EQ(pool.Spawn(), copy.get());
 
   eng->destroy(holder);
   frames(1);
