@@ -1,6 +1,7 @@
 #include "game/player/player.h"
 
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "game/characters/animator_character.h"
@@ -15,6 +16,15 @@
 #include "platform/ui/image.h"
 
 namespace Game::Scripts::Character {
+
+namespace {
+// Numbers grow by what the player beats; a long level of big enemies could carry the sum
+// past an int, and the number then stays at the largest one instead of turning negative.
+int SaturatingAdd(int a, int b) {
+  const long long sum = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+}  // namespace
 
 engine::Ref<Player> Player::instance_;
 
@@ -130,7 +140,7 @@ void Player::OnEnemy(engine::Object& other) {
     ChangeState(AttackState.get());
     FXAttack();
     ShowGain(e->GetHp());
-    SetHp(currentHp + e->GetHp());
+    SetHp(SaturatingAdd(currentHp, e->GetHp()));
     e->GetDamaged(currentHp);
     if (auto* image = other.getInChildren<engine::ui::Image>(); image && !image->isMarkedForDestruction())
       engine().destroy(*image);
@@ -154,7 +164,7 @@ void Player::OnGlove(engine::Object& other) {
     });
   }
   ShowGain(1);
-  SetHp(currentHp + 1);
+  SetHp(SaturatingAdd(currentHp, 1));
   ScaleGlove();
   engine().destroy(other);
 }

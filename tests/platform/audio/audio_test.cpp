@@ -68,9 +68,8 @@ TEST(WavTest, SkipsUnknownChunksWithTheirPaddingAndAcceptsExtensiblePcm) {
   EXPECT_EQ(read.frames(), 10u);
 
   // The same file with an extensible format chunk (40 bytes) whose sub-format is PCM.
-  std::vector<std::uint8_t> ext(plain.begin(), plain.begin() + 20);
+  std::vector<std::uint8_t> ext(plain.begin(), plain.begin() + 36);
   put32(ext, 16, 40);
-  ext.insert(ext.end(), plain.begin() + 20, plain.begin() + 36);
   put16(ext, 20, 0xFFFE);
   std::vector<std::uint8_t> tail = {22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
   ext.insert(ext.end(), tail.begin(), tail.end());
