@@ -306,8 +306,9 @@ TEST_F(ClipLibraryTest, AnAuthoredSourceLoadsItsClipAndPlaysOnAwake) {
     bool loadTemplate(const std::string&, ObjectId*, std::string*) override { return false; }
   } ctx;
   std::string error;
-  for (auto& [name, value] : std::vector<std::pair<std::string, nlohmann::json>>{
+  for (auto& [fieldName, value] : std::vector<std::pair<std::string, nlohmann::json>>{
            {"clip", "sounds/coin.wav"}, {"playOnAwake", true}, {"loop", true}, {"volume", 0.25}}) {
+    const std::string& name = fieldName;  // a structured binding cannot be captured by every compiler
     auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == name; });
     ASSERT_NE(it, fields.end()) << name;
     ASSERT_TRUE(it->read(s, value, ctx, &error)) << error;
