@@ -1,12 +1,12 @@
 #include "game/player/player.h"
 
 #include <algorithm>
-#include <limits>
 #include <string>
 
 #include "game/characters/animator_character.h"
 #include "game/characters/character_states.h"
 #include "game/characters/enemy.h"
+#include "game/characters/numbers.h"
 #include "game/level/level.h"
 #include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
@@ -16,15 +16,6 @@
 #include "platform/ui/image.h"
 
 namespace Game::Scripts::Character {
-
-namespace {
-// Numbers grow by what the player beats; a long level of big enemies could carry the sum
-// past an int, and the number then stays at the largest one instead of turning negative.
-int SaturatingAdd(int a, int b) {
-  const long long sum = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-}  // namespace
 
 engine::Ref<Player> Player::instance_;
 

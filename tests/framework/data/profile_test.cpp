@@ -281,6 +281,22 @@ TEST_F(ProfileTest, LevelWritesBelowTwoStoreOne) {
   }
 }
 
+// A name with bytes that are not UTF-8 (from wherever it came) must not make every later save
+// fail: it is saved with U+FFFD in their place, and the record loads again.
+TEST_F(ProfileTest, ASkinNameThatIsNotUtf8IsSavedRepairedAndSavingGoesOn) {
+  Profile& p = profile();
+  p.UnlockSkin("Ro\xffot");
+  frames(1);
+  EXPECT_FALSE(p.modified()) << "the save went through";
+  EXPECT_NE(savedJson().find("Ro\xEF\xBF\xBDot"), std::string::npos) << savedJson();
+  p.CoinAmount(9);
+  frames(1);
+  EXPECT_FALSE(p.modified());
+  restart();
+  EXPECT_EQ(profile().CoinAmount(), 9);
+  EXPECT_EQ(profile().CurrentSkin(), "Ro\xEF\xBF\xBDot");
+}
+
 TEST_F(ProfileTest, SkinsAreUnlockedInOrderAndOnlyNamesInTheListCanBeChosen) {
   Profile& p = profile();
   frames(1);
