@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libstb-dev fonts-dejavu-core
   xvfb xauth libgl1-mesa-dri
   libssl-dev libmcrypt-dev
+  clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--web" ] || [ "${PLUMVANE_WEB:-1}" = "1" ]; then
   packages+=(emscripten chromium brotli)

@@ -38,15 +38,9 @@ bool GameSession::start(const RunOptions& options, std::string* error) {
   // With the trace on stdout, the log stays on stderr only through the trace's own lines.
   if (options.traceFile == "-") engine::log::setStderrEnabled(false);
 
-  std::vector<std::string> roots;
-  if (!options.contentDir.empty()) {
-    roots.push_back(options.contentDir);
-  } else if (const char* env = std::getenv("PLUMVANE_CONTENT_DIR")) {
-    roots.push_back(env);
-  } else {
-    roots = defaultContentRoots();
-  }
-  engine::content::setRoots(roots);
+  std::string contentFolder = options.contentDir;
+  if (const char* env = std::getenv("PLUMVANE_CONTENT_DIR"); contentFolder.empty() && env) contentFolder = env;
+  engine::content::setRoots(contentRoots(contentFolder));
 
   if (!configureServices(e, options, error)) return false;
   if (!engine::content::loadCatalogue(e, "scenes/catalogue.json", error)) return false;

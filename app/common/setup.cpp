@@ -16,8 +16,8 @@
 
 namespace app {
 
-std::vector<std::string> defaultContentRoots() {
-  return {PLUMVANE_DEFAULT_CONTENT_DIR, PLUMVANE_DEFAULT_GENERATED_DIR};
+std::vector<std::string> contentRoots(const std::string& folder) {
+  return {folder.empty() ? std::string(PLUMVANE_DEFAULT_CONTENT_DIR) : folder, PLUMVANE_DEFAULT_GENERATED_DIR};
 }
 
 bool configureServices(engine::Engine& engine, const RunOptions& options, std::string* error) {

@@ -17,7 +17,10 @@ struct GameOutcome {
   int playerHp = 0;
 };
 
-std::vector<std::string> defaultContentRoots();
+// The content roots of a run: the authored folder (`folder`, e.g. from --content, or the
+// built-in one when empty), then the build's generated content (sounds, the font atlas),
+// which a copy of the authored folder does not hold. Files in the copy come first.
+std::vector<std::string> contentRoots(const std::string& folder);
 [[nodiscard]] bool configureServices(engine::Engine& engine, const RunOptions& options, std::string* error);
 void registerAllComponents();
 void installSystems(engine::Engine& engine, const RunOptions& options);

@@ -32,18 +32,23 @@ void Profile::Load() {
   if (!passPhrase.empty()) {
     const std::string path = SaveFilePath();
     if (engine::textFileExists(path)) {
-      std::string text, error;
+      std::string error;
       UserData loaded;
-      bool readable = engine::readTextFile(path, &text, &error);
-      if (readable && decodeSaveText(text, passPhrase, &loaded, nullptr, &error)) {
+      if (ReadSaveFile(path, &loaded, &error)) {
         _data = std::move(loaded);
         _damagedFileToKeep = false;
       } else {
         // Whatever replaces the record in memory is written over this file next frame: keep
         // the player's file first. A failure to keep it holds every save back (SaveStep).
         _damagedFileToKeep = true;
-        std::string keepError;
-        if (!KeepDamagedFile(&keepError)) engine::log::warning("Profile: " + keepError);
+        std::string kept, keepError;
+        const std::string outcome = _data ? "the record in memory is kept" : "the game starts afresh";
+        if (KeepDamagedFile(&kept, &keepError))
+          engine::log::warning("Profile: the save file " + path + " cannot be read (" + error + "); it is kept as " +
+                               kept + " and " + outcome);
+        else
+          engine::log::warning("Profile: the save file " + path + " cannot be read (" + error + ") and " + outcome +
+                               "; " + keepError);
         if (_data) RequestSave();
       }
     }
@@ -71,19 +76,67 @@ void Profile::Load() {
   }
 }
 
-bool Profile::KeepDamagedFile(std::string* error) {
+bool Profile::ReadSaveFile(const std::string& path, UserData* out, std::string* error) {
+  // Checked before reading: a huge file would take long to read and decipher for nothing.
+  engine::FileFacts facts;
+  if (engine::fileFactsExactPath(path, &facts) && facts.size > MaxSaveFileBytes) {
+    *error = "it is " + std::to_string(facts.size) + " bytes, more than a save file's " +
+             std::to_string(MaxSaveFileBytes);
+    return false;
+  }
+  std::string text;
+  return engine::readTextFile(path, &text, error) && decodeSaveText(text, Passphase(), out, nullptr, error);
+}
+
+namespace {
+// The name for the next kept file: the first free one of base, base.1, ...; when all are
+// taken, the one whose file was written longest ago, which is removed first.
+bool freeKeptName(const std::string& base, int names, std::string* out, std::string* error) {
+  std::string oldest;
+  std::int64_t oldestTime = 0;
+  for (int i = 0; i < names; ++i) {
+    const std::string name = i == 0 ? base : base + "." + std::to_string(i);
+    engine::FileFacts facts;
+    if (!engine::pathExistsExactPath(name)) {
+      *out = name;
+      return true;
+    }
+    if (engine::fileFactsExactPath(name, &facts) && (oldest.empty() || facts.modifiedNanoseconds < oldestTime)) {
+      oldest = name;
+      oldestTime = facts.modifiedNanoseconds;
+    }
+  }
+  if (oldest.empty()) {
+    *error = "every name from " + base + " to " + base + "." + std::to_string(names - 1) + " is taken by a folder";
+    return false;
+  }
+  std::string why;
+  if (!engine::removeFileExactPath(oldest, &why)) {
+    *error = "cannot make room among the kept files: " + why;
+    return false;
+  }
+  *out = oldest;
+  return true;
+}
+}  // namespace
+
+bool Profile::KeepDamagedFile(std::string* keptPath, std::string* error) {
   const std::string path = SaveFilePath();
-  const std::string kept = path + std::string(DamagedSuffix);
   if (!engine::fileExistsExactPath(path)) {
     _damagedFileToKeep = false;  // gone meanwhile: nothing left to keep
     return true;
   }
-  std::string why;
+  std::string kept, why;
+  if (!freeKeptName(path + std::string(DamagedSuffix), KeptDamagedFiles, &kept, &why)) {
+    *error = "cannot keep the unreadable save file " + path + ": " + why;
+    return false;
+  }
   if (!engine::renameFileExactPath(path, kept, &why)) {
     *error = "cannot keep the unreadable save file " + path + " as " + kept + ": " + why;
     return false;
   }
   _damagedFileToKeep = false;
+  if (keptPath) *keptPath = kept;
   return true;
 }
 
@@ -112,7 +165,7 @@ void Profile::SaveStep() {
 bool Profile::WriteSaveFile(std::string* error) {
   const std::string& passPhrase = Passphase();
   if (passPhrase.empty()) return true;  // memory only; game_settings.h warned once
-  if (_damagedFileToKeep && !KeepDamagedFile(error)) return false;
+  if (_damagedFileToKeep && !KeepDamagedFile(nullptr, error)) return false;
   return writeSaveFile(*_data, passPhrase, SaveFilePath(), error);
 }
 

@@ -13,9 +13,13 @@
 //
 // How it fails, so that nothing a player had is lost:
 //   - A save file that cannot be read, deciphered or parsed loads as a first start (or, at a
-//     later Initialize(), keeps the record in memory). Before anything replaces it, it is
-//     moved aside to the same path with DamagedSuffix ("save.dat.bad"), and the record in
-//     memory is written at the next per-frame step.
+//     later Initialize(), keeps the record in memory), with a warning that names the file it
+//     was kept as. Before anything replaces it, it is moved aside to a name that holds no
+//     earlier kept file: "save.dat.bad", then "save.dat.bad.1", ... up to KeptDamagedFiles
+//     names; when all are taken, the oldest kept file (by its last write) is removed to make
+//     room. The record in memory is written at the next per-frame step.
+//   - A save file above MaxSaveFileBytes (1 MB; a record is a few hundred bytes) is unreadable
+//     at once, without being read or deciphered.
 //   - The save replaces the file atomically (a temporary file, then a rename), so a crash in
 //     the middle of a save leaves the previous file whole.
 //   - A save that fails (full disk, no folder, no secure random bytes) logs a warning, keeps
@@ -47,6 +51,9 @@ class Profile : public Singleton<Profile> {
   // Appended, with its slash, to the persistent data folder's path.
   static constexpr std::string_view SaveFile = "/save.dat";
   static constexpr std::string_view DamagedSuffix = ".bad";
+  // Unreadable save files kept at most: save.dat.bad and save.dat.bad.1 to .9.
+  static constexpr int KeptDamagedFiles = 10;
+  static constexpr std::uint64_t MaxSaveFileBytes = 1024 * 1024;
   // Real seconds between a failed save and the next attempt.
   static constexpr double SaveRetrySeconds = 1.0;
 
@@ -88,8 +95,10 @@ class Profile : public Singleton<Profile> {
  private:
   void Load();
   void SaveStep();
-  // Moves an unreadable save file aside. False (with the reason) when it could not.
-  [[nodiscard]] bool KeepDamagedFile(std::string* error);
+  // Moves an unreadable save file aside; `kept` (may be null) gets its new path. False (with
+  // the reason) when it could not.
+  [[nodiscard]] bool KeepDamagedFile(std::string* kept, std::string* error);
+  [[nodiscard]] static bool ReadSaveFile(const std::string& path, UserData* out, std::string* error);
   [[nodiscard]] bool WriteSaveFile(std::string* error);
 
   std::optional<UserData> _data;

@@ -4,6 +4,7 @@
 #include "platform/crypto/cbc.h"
 #include "platform/crypto/pbkdf2.h"
 #include "platform/crypto/secure_random.h"
+#include "platform/storage/utf8_text.h"
 
 #include <algorithm>
 #include <span>
@@ -24,58 +25,8 @@ std::span<const std::uint8_t> bytesOf(std::string_view text) {
   return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
-// Replaces each maximal ill-formed subsequence by U+FFFD, the practice Unicode recommends
-// and browsers follow, so that every build repairs bad bytes alike. Valid input comes back
-// unchanged: overlong forms, surrogates and code points past U+10FFFF count as invalid.
-std::string toWellFormedUtf8(std::span<const std::uint8_t> bytes) {
-  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    std::size_t needed = 0;
-    std::uint8_t lower = 0x80, upper = 0xBF;  // allowed range of the first continuation byte
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-      needed = 1;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      needed = 2;
-      if (lead == 0xE0) lower = 0xA0;  // no overlong 3-byte forms
-      if (lead == 0xED) upper = 0x9F;  // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      needed = 3;
-      if (lead == 0xF0) lower = 0x90;  // no overlong 4-byte forms
-      if (lead == 0xF4) upper = 0x8F;  // nothing past U+10FFFF
-    } else {
-      out += kReplacement;
-      ++i;
-      continue;
-    }
-
-    std::size_t length = 1;
-    while (length <= needed && i + length < bytes.size()) {
-      const std::uint8_t b = bytes[i + length];
-      const std::uint8_t lo = length == 1 ? lower : 0x80;
-      const std::uint8_t hi = length == 1 ? upper : 0xBF;
-      if (b < lo || b > hi) break;
-      ++length;
-    }
-    if (length == needed + 1) {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-    } else {
-      out += kReplacement;  // the bytes that broke off are looked at again as a new start
-    }
-    i += length;
-  }
-  return out;
-}
-
 Key deriveKey(std::string_view passPhrase, std::span<const std::uint8_t> salt) {
-  const std::string password = toWellFormedUtf8(bytesOf(passPhrase));
+  const std::string password = engine::toWellFormedUtf8(passPhrase);
   Key key;
   crypto::pbkdf2HmacSha1(bytesOf(password), salt, Security::DerivationIterations, key);
   return key;
@@ -96,7 +47,7 @@ std::array<std::uint8_t, Security::Keysize / 8> Security::Generate256BitsOfRando
 std::string Security::Encrypt(std::string_view plainText, std::string_view passPhrase) {
   const auto salt = Generate256BitsOfRandomEntropy();
   const auto iv = Generate256BitsOfRandomEntropy();
-  const std::string plain = toWellFormedUtf8(bytesOf(plainText));
+  const std::string plain = engine::toWellFormedUtf8(plainText);
 
   Key key = deriveKey(passPhrase, salt);
   const std::vector<std::uint8_t> cipherText =
@@ -133,7 +84,7 @@ std::string Security::Decrypt(std::string_view cipherText, std::string_view pass
     throw CryptographicError("enciphered data does not decipher (wrong pass phrase or damaged "
                              "data): " + plain.error);
   }
-  std::string text = toWellFormedUtf8(plain.value);
+  std::string text = engine::toWellFormedUtf8(std::string_view(reinterpret_cast<const char*>(plain.value.data()), plain.value.size()));
   wipe(plain.value);
   return text;
 }

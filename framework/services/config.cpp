@@ -1,5 +1,8 @@
 #include "framework/services/config.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "framework/data/event_manager.h"
 #include "framework/services/ads.h"
 #include "platform/core/engine.h"
@@ -52,15 +55,24 @@ void Config::onUpdate() {
   if (state == State::Initialized || state == State::Fetched) LoadValues();
 }
 
+namespace {
+// A double the float cannot hold (1e300 served for a capping time) would become an infinity;
+// it is kept at the largest float of its sign, which serves the same "never" as finite time.
+float FloatOf(double value) {
+  constexpr double biggest = std::numeric_limits<float>::max();
+  return static_cast<float>(std::clamp(value, -biggest, biggest));
+}
+}  // namespace
+
 void Config::LoadValues() {
   setEnabled(false);
   remote::RemoteConfig& service = remote::service();
   _adsAppKey = service.GetValue(std::string(AdsAppKeyKey)).StringValue();
-  _interstitialCappingTime = static_cast<float>(service.GetValue(std::string(InterstitialCappingTimeKey)).DoubleValue());
+  _interstitialCappingTime = FloatOf(service.GetValue(std::string(InterstitialCappingTimeKey)).DoubleValue());
   _interstitialRewardedVideoCappingTime =
-      static_cast<float>(service.GetValue(std::string(InterstitialRewardedVideoCappingTimeKey)).DoubleValue());
+      FloatOf(service.GetValue(std::string(InterstitialRewardedVideoCappingTimeKey)).DoubleValue());
   _firstInterstitialCappingTime =
-      static_cast<float>(service.GetValue(std::string(FirstInterstitialCappingTimeKey)).DoubleValue());
+      FloatOf(service.GetValue(std::string(FirstInterstitialCappingTimeKey)).DoubleValue());
   // The low 32 bits, as a narrowing conversion gives them.
   _gamesForInterstitial = static_cast<std::int32_t>(
       static_cast<std::uint32_t>(service.GetValue(std::string(GamesForInterstitialKey)).LongValue()));

@@ -17,8 +17,9 @@
 // main-thread queue); the values are read, the announcement made and the advertising started
 // by the per-frame step, on the main thread. `_state` is one 32-bit atomic.
 //
-// Values that the service cannot convert come back as its conversion gives them; no check is
-// made here. `BannerEnabled` is not remote.
+// Values that the service cannot convert come back as its conversion gives them; no other check
+// is made here, except that a number beyond a float's range is kept at the largest float of its
+// sign (an infinity would follow it through every later sum). `BannerEnabled` is not remote.
 #pragma once
 
 #include <atomic>

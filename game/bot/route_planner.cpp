@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "game/characters/numbers.h"
+
 namespace Game::Bot {
 
 namespace {
@@ -51,7 +53,7 @@ int throughRow(const Row& row, float x, int hp, const PlanInput& in, float* room
       continue;
     }
     if (!surely) continue;
-    hp += it->kind == PlanItem::Kind::Glove ? 1 : it->number;
+    hp = Scripts::Character::SaturatingAdd(hp, it->kind == PlanItem::Kind::Glove ? 1 : it->number);
     *offCentre += std::fabs(x - (it->xMin + it->xMax) * 0.5f);
   }
   return hp;

@@ -11,6 +11,7 @@
 #include "game/player/player.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_number.h"
 #include "platform/log/log.h"
 
 namespace Game::Scripts::Level {
@@ -39,16 +40,21 @@ bool fail(std::string* error, const std::string& file, const std::string& where,
 bool readNumber(const json& j, const char* key, float* out, bool required, const std::string& file,
                 const std::string& where, std::string* error) {
   if (!j.contains(key)) return required ? fail(error, file, where, std::string("\"") + key + "\" is missing") : true;
-  if (!j[key].is_number() || !std::isfinite(j[key].get<double>()))
-    return fail(error, file, where, std::string("\"") + key + "\" must be a number");
-  *out = j[key].get<float>();
+  if (!j[key].is_number()) return fail(error, file, where, std::string("\"") + key + "\" must be a number");
+  if (!engine::json_number::toFloating(j[key], out))
+    return fail(error, file, where, std::string("\"") + key + "\" is " + j[key].dump() + ", outside a float's range");
   return true;
 }
 
-bool readWhole(const json& j, const char* key, int* out, const std::string& file, const std::string& where,
-               std::string* error) {
+// Numbers of characters: from 1 to kMaxLevelNumber, so that a sum of two stays within an int.
+bool readCharacterNumber(const json& j, const char* key, int* out, const std::string& file, const std::string& where,
+                         std::string* error) {
   if (!j[key].is_number_integer()) return fail(error, file, where, std::string("\"") + key + "\" must be a whole number");
-  *out = j[key].get<int>();
+  int v = 0;
+  if (!engine::json_number::toWhole(j[key], &v) || v < 1 || v > kMaxLevelNumber)
+    return fail(error, file, where,
+                std::string("\"") + key + "\" is " + j[key].dump() + ", outside 1 to " + std::to_string(kMaxLevelNumber));
+  *out = v;
   return true;
 }
 
@@ -64,7 +70,8 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
   json doc;
   try {
     doc = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond a double's range alike.
     return fail(error, file, "", std::string("not valid JSON: ") + e.what());
   }
   if (!doc.is_object()) return fail(error, file, "", "a level file must be a JSON object");
@@ -76,9 +83,9 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
   if (!readNumber(doc, "trackLength", &data.trackLength, true, file, "", error)) return false;
   if (data.trackLength <= 0.f) return fail(error, file, "", "\"trackLength\" must be above 0");
   if (!doc.contains("bossNumber")) return fail(error, file, "", "\"bossNumber\" is missing");
-  if (!readWhole(doc, "bossNumber", &data.bossNumber, file, "", error)) return false;
+  if (!readCharacterNumber(doc, "bossNumber", &data.bossNumber, file, "", error)) return false;
   if (doc.contains("playerNumber")) {
-    if (!readWhole(doc, "playerNumber", &data.playerNumber, file, "", error)) return false;
+    if (!readCharacterNumber(doc, "playerNumber", &data.playerNumber, file, "", error)) return false;
     data.hasPlayerNumber = true;
   }
   if (doc.contains("items")) {
@@ -105,7 +112,7 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
         return false;
       if (item.kind == LevelItem::Kind::Enemy) {
         if (!j.contains("number")) return fail(error, file, where, "an enemy needs a \"number\"");
-        if (!readWhole(j, "number", &item.number, file, where, error)) return false;
+        if (!readCharacterNumber(j, "number", &item.number, file, where, error)) return false;
       } else if (j.contains("number")) {
         return fail(error, file, where, "only enemies have a \"number\"");
       }

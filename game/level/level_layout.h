@@ -35,6 +35,9 @@ class Player;
 
 namespace Game::Scripts::Level {
 
+// The largest boss, player or enemy number a level file may give (content/levels/README.md).
+inline constexpr int kMaxLevelNumber = 1'000'000'000;
+
 struct LevelItem {
   enum class Kind { Enemy, Glove, Saw, SwingSaw, SpinSaw, Coin };
   Kind kind = Kind::Glove;

@@ -6,6 +6,7 @@
 #include "game/characters/animator_character.h"
 #include "game/characters/character_states.h"
 #include "game/characters/enemy.h"
+#include "game/characters/numbers.h"
 #include "game/level/level.h"
 #include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
@@ -130,7 +131,7 @@ void Player::OnEnemy(engine::Object& other) {
     ChangeState(AttackState.get());
     FXAttack();
     ShowGain(e->GetHp());
-    SetHp(currentHp + e->GetHp());
+    SetHp(SaturatingAdd(currentHp, e->GetHp()));
     e->GetDamaged(currentHp);
     if (auto* image = other.getInChildren<engine::ui::Image>(); image && !image->isMarkedForDestruction())
       engine().destroy(*image);
@@ -154,7 +155,7 @@ void Player::OnGlove(engine::Object& other) {
     });
   }
   ShowGain(1);
-  SetHp(currentHp + 1);
+  SetHp(SaturatingAdd(currentHp, 1));
   ScaleGlove();
   engine().destroy(other);
 }

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content_files.h"
+#include "platform/core/json_number.h"
 
 namespace engine::animation {
 
@@ -49,9 +50,8 @@ bool parseState(const json& j, std::size_t index, AnimatorState* out, std::strin
     return (*what = where + ": 'name' must be a non-empty text", false);
   out->name = j["name"].get<std::string>();
   const std::string named = "state '" + out->name + "'";
-  if (!j.contains("length") || !j["length"].is_number() || !(j["length"].get<double>() > 0.0))
-    return (*what = named + ": 'length' must be a number of seconds above 0", false);
-  out->length = j["length"].get<float>();
+  if (!j.contains("length") || !json_number::toFloating(j["length"], &out->length) || !(out->length > 0.f))
+    return (*what = named + ": 'length' must be a number of seconds above 0 (within a float's range)", false);
   out->clip = out->name;
   if (j.contains("clip")) {
     if (!j["clip"].is_string()) return (*what = named + ": 'clip' must be a text", false);
@@ -62,9 +62,8 @@ bool parseState(const json& j, std::size_t index, AnimatorState* out, std::strin
     out->loop = j["loop"].get<bool>();
   }
   if (j.contains("speed")) {
-    if (!j["speed"].is_number() || j["speed"].get<double>() < 0.0)
-      return (*what = named + ": 'speed' must be a number of 0 or more", false);
-    out->speed = j["speed"].get<float>();
+    if (!json_number::toFloating(j["speed"], &out->speed) || out->speed < 0.f)
+      return (*what = named + ": 'speed' must be a number of 0 or more (within a float's range)", false);
   }
   if (j.contains("next")) {
     if (!j["next"].is_string()) return (*what = named + ": 'next' must be a state's name", false);
@@ -99,7 +98,8 @@ bool parseController(std::string_view text, const std::string& path, AnimatorCon
   json j;
   try {
     j = json::parse(text);
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond a double's range alike.
     return fail(error, path, std::string("not valid JSON: ") + e.what());
   }
   if (!j.is_object()) return fail(error, path, "expected an object at the top");

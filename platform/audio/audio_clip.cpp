@@ -11,12 +11,15 @@ std::uint32_t u32(const std::uint8_t* p) {
 }
 std::uint16_t u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
-void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+// Little-endian stores; each returns the byte after the value.
+std::uint8_t* put32(std::uint8_t* at, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) *at++ = static_cast<std::uint8_t>(v >> (8 * i));
+  return at;
 }
-void put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
+std::uint8_t* put16(std::uint8_t* at, std::uint16_t v) {
+  *at++ = static_cast<std::uint8_t>(v);
+  *at++ = static_cast<std::uint8_t>(v >> 8);
+  return at;
 }
 
 constexpr std::uint16_t kFormatPcm = 1;
@@ -103,24 +106,32 @@ bool decodeWav(const std::vector<std::uint8_t>& bytes, const std::string& path, 
 }
 
 std::vector<std::uint8_t> encodeWav(const AudioClip& clip) {
+  // Sized once and filled by index: the layout is fixed, and growing the vector from empty
+  // makes gcc 12 warn, wrongly, of a write past its end.
+  constexpr std::size_t kHeaderBytes = 44;
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(clip.samples.size() * 2);
   const std::uint16_t channels = static_cast<std::uint16_t>(clip.channels);
   const std::uint32_t rate = static_cast<std::uint32_t>(clip.sampleRate);
-  std::vector<std::uint8_t> out;
-  out.reserve(44 + dataBytes);
-  out.insert(out.end(), {'R', 'I', 'F', 'F'});
-  put32(out, 36 + dataBytes);
-  out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-  put32(out, 16);
-  put16(out, kFormatPcm);
-  put16(out, channels);
-  put32(out, rate);
-  put32(out, rate * channels * 2);
-  put16(out, static_cast<std::uint16_t>(channels * 2));
-  put16(out, 16);
-  out.insert(out.end(), {'d', 'a', 't', 'a'});
-  put32(out, dataBytes);
-  for (std::int16_t s : clip.samples) put16(out, static_cast<std::uint16_t>(s));
+  std::vector<std::uint8_t> out(kHeaderBytes + dataBytes);
+  std::uint8_t* p = out.data();
+  auto tag = [&](const char* s) {
+    std::memcpy(p, s, 4);
+    p += 4;
+  };
+  tag("RIFF");
+  p = put32(p, 36 + dataBytes);
+  tag("WAVE");
+  tag("fmt ");
+  p = put32(p, 16);
+  p = put16(p, kFormatPcm);
+  p = put16(p, channels);
+  p = put32(p, rate);
+  p = put32(p, rate * channels * 2);
+  p = put16(p, static_cast<std::uint16_t>(channels * 2));
+  p = put16(p, 16);
+  tag("data");
+  p = put32(p, dataBytes);
+  for (std::int16_t s : clip.samples) p = put16(p, static_cast<std::uint16_t>(s));
   return out;
 }
 

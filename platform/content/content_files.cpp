@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace engine::content {
 
@@ -34,27 +34,45 @@ bool resolve(const std::string& relative, std::string* fullPath, std::string* er
     if (error) *error = "content path '" + relative + "' is not a relative path inside the content folder";
     return false;
   }
+  // Only regular files count: a folder opens like a file but fails at the first read, which a
+  // content path naming one ("templates") must not get as far as.
+  bool sawFolder = false;
   for (const std::string& root : rootList()) {
     std::string candidate = root.empty() ? relative : root + "/" + relative;
-    if (std::FILE* f = std::fopen(candidate.c_str(), "rb")) {
-      std::fclose(f);
-      *fullPath = candidate;
-      return true;
+    struct stat st {};
+    if (::stat(candidate.c_str(), &st) != 0) continue;
+    if (!S_ISREG(st.st_mode)) {
+      sawFolder = sawFolder || S_ISDIR(st.st_mode);
+      continue;
     }
+    *fullPath = candidate;
+    return true;
   }
-  if (error) *error = "content file '" + relative + "' not found";
+  if (error)
+    *error = sawFolder ? "content path '" + relative + "' is a folder, not a file" : "content file '" + relative + "' not found";
   return false;
 }
 
 bool readBytes(const std::string& relative, std::vector<unsigned char>* out, std::string* error) {
   std::string path;
   if (!resolve(relative, &path, error)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
     if (error) *error = "cannot read content file '" + path + "': " + std::strerror(errno);
     return false;
   }
-  out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes;
+  unsigned char buffer[16384];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
+  const bool failed = std::ferror(file) != 0;
+  const int readErrno = errno;
+  std::fclose(file);
+  if (failed) {
+    if (error) *error = "cannot read content file '" + path + "': " + std::strerror(readErrno);
+    return false;
+  }
+  *out = std::move(bytes);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content_files.h"
+#include "platform/core/json_number.h"
 #include "platform/core/registry.h"
 
 namespace engine::content {
@@ -103,8 +104,8 @@ class FileBuilder : public FieldReadContext {
 
   bool registerId(const json& o, ObjectId id, const std::string& where, std::string* error) {
     if (!o.contains("id")) return true;
-    if (!o["id"].is_number_integer()) return fail(error, where, "\"id\" must be a whole number");
-    long long local = o["id"].get<long long>();
+    long long local = 0;
+    if (!json_number::toWhole(o["id"], &local)) return fail(error, where, "\"id\" must be a whole number");
     if (objects_.count(local) || components_.count(local))
       return fail(error, where, "id " + std::to_string(local) + " is used twice in this file");
     objects_[local] = id;
@@ -117,8 +118,9 @@ class FileBuilder : public FieldReadContext {
       obj.setTag(o["tag"].get<std::string>());
     }
     if (o.contains("layer")) {
-      if (!o["layer"].is_number_integer()) return fail(error, where, "\"layer\" must be a whole number");
-      obj.setLayer(o["layer"].get<int>());
+      int layer = 0;
+      if (!json_number::toWhole(o["layer"], &layer)) return fail(error, where, "\"layer\" must be a whole number");
+      obj.setLayer(layer);
     }
     if (o.contains("active")) {
       if (!o["active"].is_boolean()) return fail(error, where, "\"active\" must be true or false");
@@ -138,8 +140,8 @@ class FileBuilder : public FieldReadContext {
 
   bool buildObject(const json& o, Transform* parent, const std::string& parentPath, ObjectId* out, std::string* error) {
     if (!o.is_object()) return fail(error, parentPath, "an object entry must be a JSON object");
-    std::string name = o.value("name", std::string("Object"));
     if (o.contains("name") && !o["name"].is_string()) return fail(error, parentPath, "\"name\" must be a text");
+    const std::string name = o.value("name", std::string("Object"));
     const std::string where = parentPath.empty() ? name : parentPath + "/" + name;
     for (auto it = o.begin(); it != o.end(); ++it)
       if (!kObjectKeys.count(it.key())) return fail(error, where, "unknown key \"" + it.key() + "\"");
@@ -195,8 +197,9 @@ class FileBuilder : public FieldReadContext {
         }
         Component& added = engine_.addComponent(*obj, std::move(made), false);
         if (c.contains("id")) {
-          if (!c["id"].is_number_integer()) return fail(error, where, "component '" + typeName + "': \"id\" must be a whole number");
-          long long local = c["id"].get<long long>();
+          long long local = 0;
+          if (!json_number::toWhole(c["id"], &local))
+            return fail(error, where, "component '" + typeName + "': \"id\" must be a whole number");
           if (objects_.count(local) || components_.count(local))
             return fail(error, where, "id " + std::to_string(local) + " is used twice in this file");
           components_[local] = added.id();
@@ -230,7 +233,8 @@ bool parseJson(const std::string& text, const std::string& file, json* out, std:
   try {
     *out = json::parse(text);
     return true;
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers beyond a double's range alike.
     if (error) *error = file + ": not valid JSON: " + e.what();
     return false;
   }

@@ -19,7 +19,10 @@ bool readFloats(const nlohmann::json& j, float* out, int count, std::string* err
       *error = "item " + std::to_string(i) + " is not a number";
       return false;
     }
-    out[i] = j[static_cast<std::size_t>(i)].get<float>();
+    if (!json_number::toFloating(j[static_cast<std::size_t>(i)], &out[i])) {
+      *error = "item " + std::to_string(i) + " (" + j[static_cast<std::size_t>(i)].dump() + ") is outside a float's range";
+      return false;
+    }
   }
   return true;
 }

@@ -24,6 +24,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/json_number.h"
 #include "platform/core/refs.h"
 #include "platform/math/color.h"
 #include "platform/math/quat.h"
@@ -74,7 +75,8 @@ struct FieldTraits<V, std::enable_if_t<std::is_integral_v<V> && !std::is_same_v<
   static constexpr const char* label = "int";
   static bool read(const nlohmann::json& j, V& v, FieldReadContext&, std::string* e) {
     if (!j.is_number_integer()) return (*e = "expected a whole number", false);
-    v = j.get<V>();
+    if (!json_number::toWhole(j, &v))
+      return (*e = "the whole number " + j.dump() + " is outside the field's range", false);
     return true;
   }
   static nlohmann::json write(const V& v) { return v; }
@@ -86,7 +88,7 @@ struct FieldTraits<V, std::enable_if_t<std::is_floating_point_v<V>>> {
   static constexpr const char* label = "float";
   static bool read(const nlohmann::json& j, V& v, FieldReadContext&, std::string* e) {
     if (!j.is_number()) return (*e = "expected a number", false);
-    v = j.get<V>();
+    if (!json_number::toFloating(j, &v)) return (*e = "the number " + j.dump() + " is outside the field's range", false);
     return true;
   }
   static nlohmann::json write(const V& v) { return v; }
@@ -98,7 +100,10 @@ struct FieldTraits<V, std::enable_if_t<std::is_enum_v<V>>> {
   static constexpr const char* label = "enum";
   static bool read(const nlohmann::json& j, V& v, FieldReadContext&, std::string* e) {
     if (!j.is_number_integer()) return (*e = "expected the enumeration's value as a whole number", false);
-    v = static_cast<V>(j.get<int>());
+    std::underlying_type_t<V> raw{};
+    if (!json_number::toWhole(j, &raw))
+      return (*e = "the enumeration's value " + j.dump() + " is outside its range", false);
+    v = static_cast<V>(raw);
     return true;
   }
   static nlohmann::json write(const V& v) { return static_cast<int>(v); }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && defined(__GNUC__)
+#include <cpuid.h>
 #include <immintrin.h>
 #define PLUMVANE_SHA1_X86_EXTENSIONS 1
 #endif
@@ -80,12 +81,16 @@ __attribute__((target("sha,sse4.1"))) void compressWithShaExtensions(Sha1State& 
   state[4] = static_cast<std::uint32_t>(_mm_extract_epi32(e0, 3));
 }
 
-// Asked once, at first use: the processor's feature table must be filled in first
-// (__builtin_cpu_init), which a static initialiser cannot rely on.
+// Asked once, at first use, from the processor itself: not every compiler's feature
+// builtins know the SHA extensions. SSE4.1 is leaf 1, ECX bit 19; SHA is leaf 7, EBX bit 29.
 bool hasShaExtensions() {
   static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (!__get_cpuid(1, &eax, &ebx, &ecx, &edx)) return false;
+    const bool sse41 = (ecx & (1u << 19)) != 0;
+    if (!__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx)) return false;
+    const bool sha = (ebx & (1u << 29)) != 0;
+    return sse41 && sha;
   }();
   return has;
 }

@@ -1,9 +1,11 @@
 #include "platform/input/replay_source.h"
 
-#include <fstream>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/core/json_number.h"
+#include "platform/storage/text_file.h"
 
 namespace engine {
 
@@ -12,10 +14,16 @@ using nlohmann::json;
 namespace {
 
 bool readXY(const json& j, Vec2* out, std::string* why) {
-  if (!j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) {
+  if (!j.is_object() || !j.contains("x") || !j.contains("y") || !j["x"].is_number() || !j["y"].is_number()) {
     *why = "needs numbers \"x\" and \"y\"";
     return false;
   }
+  // Positions are kept as floats: a number beyond a float's range would be an infinity there.
+  for (const char* key : {"x", "y"})
+    if (float v = 0.f; !json_number::toFloating(j[key], &v)) {
+      *why = std::string("\"") + key + "\" is " + j[key].dump() + ", outside a float's range";
+      return false;
+    }
   *out = {j["x"].get<float>(), j["y"].get<float>()};
   return true;
 }
@@ -25,8 +33,8 @@ bool parseLine(const json& j, InputEvent* e, std::string* why) {
     const json& t = j["touch"];
     if (!t.is_object()) return (*why = "\"touch\" must be an object", false);
     e->kind = InputEvent::Kind::Touch;
-    if (!t.contains("id") || !t["id"].is_number_integer()) return (*why = "touch needs a whole-number \"id\"", false);
-    e->fingerId = t["id"].get<int>();
+    if (!t.contains("id") || !json_number::toWhole(t["id"], &e->fingerId))
+      return (*why = "touch needs a whole-number \"id\"", false);
     if (!t.contains("phase") || !t["phase"].is_string() || !parseTouchPhase(t["phase"].get<std::string>(), &e->phase))
       return (*why = "touch \"phase\" must be began, moved, stationary, ended or canceled", false);
     return readXY(t, &e->position, why);
@@ -80,11 +88,13 @@ bool ReplaySource::parse(const std::string& text, const std::string& fileName, R
     json j;
     try {
       j = json::parse(line);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {
+      // Syntax errors and numbers beyond a double's range alike.
       if (error) *error = where() + "not valid JSON: " + e.what();
       return false;
     }
-    if (!j.is_object() || !j.contains("f") || !j["f"].is_number_integer() || j["f"].get<long long>() < 1) {
+    std::uint64_t frame = 0;
+    if (!j.is_object() || !j.contains("f") || !json_number::toWhole(j["f"], &frame) || frame < 1) {
       if (error) *error = where() + "each line needs \"f\", a frame number from 1";
       return false;
     }
@@ -94,21 +104,19 @@ bool ReplaySource::parse(const std::string& text, const std::string& fileName, R
       if (error) *error = where() + why;
       return false;
     }
-    result.events_[j["f"].get<std::uint64_t>()].push_back(e);
+    result.events_[frame].push_back(e);
   }
   *out = std::move(result);
   return true;
 }
 
 bool ReplaySource::load(const std::string& path, ReplaySource* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read replay file '" + path + "'";
+  std::string text;
+  if (!readTextFileExactPath(path, &text, error)) {
+    if (error) *error = "cannot read replay file: " + *error;
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return parse(ss.str(), path, out, error);
+  return parse(text, path, out, error);
 }
 
 void ReplaySource::eventsFor(std::uint64_t frame, std::vector<InputEvent>& out) {

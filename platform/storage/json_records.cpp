@@ -2,6 +2,9 @@
 
 #include <limits>
 
+#include "platform/core/json_number.h"
+#include "platform/storage/utf8_text.h"
+
 namespace engine::records {
 namespace {
 
@@ -20,7 +23,9 @@ const Record* valueOf(const Record& record, const char* key) {
 
 bool toCompactJson(const Record& record, std::string* out, std::string* error) {
   try {
-    std::string text = record.dump();
+    // Ill-formed text in a field (from any source) is written as U+FFFD: a save must never
+    // fail, and keep failing, on one bad name.
+    std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (out) *out = std::move(text);
     return true;
   } catch (const nlohmann::json::exception& e) {
@@ -30,7 +35,10 @@ bool toCompactJson(const Record& record, std::string* out, std::string* error) {
 }
 
 bool parseRecord(std::string_view text, Record* out, std::string* error) {
-  Record parsed = Record::parse(text.begin(), text.end(), nullptr, false);
+  // Ill-formed UTF-8 would make the whole record unreadable; it is repaired instead, so one
+  // damaged name costs that name and not the player's progress.
+  const std::string wellFormed = toWellFormedUtf8(text);
+  Record parsed = Record::parse(wellFormed.begin(), wellFormed.end(), nullptr, false);
   if (parsed.is_discarded()) {
     if (error) *error = "the text is not valid JSON";
     return false;
@@ -69,7 +77,7 @@ bool readField(const Record& record, const char* key, float* into, std::string* 
   const Record* v = valueOf(record, key);
   if (!v) return true;
   if (!v->is_number()) return wrongType(key, "a number", error);
-  *into = v->get<float>();
+  if (!json_number::toFloating(*v, into)) return wrongType(key, "a number within a float's range", error);
   return true;
 }
 

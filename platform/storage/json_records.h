@@ -6,7 +6,8 @@
 // the wrong type or out of the field's range is an error naming the key, so a caller can tell
 // "not a record" from "a record with defaults".
 //
-// Writing fails only for text that is not UTF-8; nothing here throws.
+// Text that is not well-formed UTF-8 becomes U+FFFD, both when a record is read and when it is
+// written, so writing never fails on it; nothing here throws.
 #pragma once
 
 #include <cstdint>

@@ -155,6 +155,14 @@ bool fileExistsExactPath(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
+bool fileFactsExactPath(const std::string& path, FileFacts* out) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  out->size = static_cast<std::uint64_t>(st.st_size);
+  out->modifiedNanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+  return true;
+}
+
 bool pathExistsExactPath(const std::string& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0;

@@ -14,6 +14,7 @@
 // browser storage. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,14 @@ namespace engine {
 bool fileExistsExactPath(const std::string& path);
 // Anything is there, a folder included.
 bool pathExistsExactPath(const std::string& path);
+
+// What the file system says of a file, without opening it.
+struct FileFacts {
+  std::uint64_t size = 0;
+  std::int64_t modifiedNanoseconds = 0;  // since the epoch
+};
+// False when nothing is there or it is a folder.
+[[nodiscard]] bool fileFactsExactPath(const std::string& path, FileFacts* out);
 
 // Creates a folder and its missing parents (mode 0700: the data is the user's own).
 [[nodiscard]] bool makeFolders(const std::string& path, std::string* error);

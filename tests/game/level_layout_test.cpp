@@ -1,6 +1,9 @@
 // Levels as data: reading level files and laying them out from templates.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "game/characters/enemy.h"
 #include "game/level/level_layout.h"
 #include "game/objects/movers.h"
@@ -66,6 +69,40 @@ TEST(LevelFile, ErrorsNameTheFileTheItemAndTheField) {
     EXPECT_EQ(error.rfind(c.message, 0), 0u) << "got: " << error;
     EXPECT_EQ(d.bossNumber, 77) << "a bad file changes nothing";
   }
+}
+
+// Numbers the game cannot keep or the rules cannot play; the files are in tests/data/hostile
+// (the issue's cases and what the level fuzz target found).
+TEST(LevelFile, NumbersBeyondTheirTypeOrThePlayableRangeAreErrorsNamingTheFile) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"number_beyond_double.json", "not valid JSON"},
+      {"track_beyond_float.json", "\"trackLength\" is 1e+39, outside a float's range"},
+      {"item_beyond_float.json", "item 0: \"x\" is -1e+39, outside a float's range"},
+      {"boss_zero.json", "\"bossNumber\" is 0, outside 1 to 1000000000"},
+      {"boss_above_maximum.json", "\"bossNumber\" is 1000000001, outside 1 to 1000000000"},
+      {"player_beyond_int.json", "\"playerNumber\" is 3000000000, outside 1 to 1000000000"},
+      {"enemy_negative.json", "item 0: \"number\" is -4, outside 1 to 1000000000"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = std::string(PLUMVANE_TEST_DATA_DIR) + "/hostile/levels/" + c.file;
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    LevelData d;
+    std::string error;
+    EXPECT_FALSE(parseLevel(text.str(), path, &d, &error)) << c.file;
+    EXPECT_EQ(error.rfind(path + ": " + c.message, 0), 0u) << "got: " << error;
+  }
+  // The largest playable numbers read.
+  LevelData d;
+  std::string error;
+  ASSERT_TRUE(parseLevel(R"({"trackLength": 3.4e38, "bossNumber": 1000000000, "playerNumber": 1,
+      "items": [{"kind": "enemy", "z": 1, "number": 1000000000}]})", "levels/x.json", &d, &error)) << error;
+  EXPECT_EQ(d.bossNumber, kMaxLevelNumber);
 }
 
 // Templates in the content folder, a level file from the test data (tests/e2e/data).

@@ -1,6 +1,8 @@
 // The player: creation, steering, contact rules and effects.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/characters/character_states.h"
 #include "game/characters/enemy.h"
 #include "game/level/level.h"
@@ -89,6 +91,22 @@ TEST(Player, TenAgainstNineWinsAndTakesTheNumber) {
   t.w.frames(30);  // running on through the dead enemy
   EXPECT_EQ(t.w.countLogged("Find enemy"), 1) << "one contact, one fight";
   EXPECT_EQ(t.p->GetHp(), 19);
+}
+
+// Numbers from level files go up to a billion; a sum past the largest int stays at it rather
+// than turning negative (which would read as a dead player).
+TEST(Player, ANumberThatWouldPassTheLargestIntStaysAtIt) {
+  const int biggest = std::numeric_limits<int>::max();
+  {
+    World t(with(2'000'000'000, ", " + gametest::enemyObject("Enemy 1", 1'000'000'000, 0, 2)));
+    t.run();
+    ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+    EXPECT_EQ(t.p->GetHp(), biggest);
+  }
+  World t(with(biggest, ", " + gametest::gloveObject("Glove 1", 0, 2)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Glove size up!"));
+  EXPECT_EQ(t.p->GetHp(), biggest);
 }
 
 TEST(Player, AnEqualOrStrongerEnemyKills) {

@@ -169,7 +169,7 @@ ProgramRun runProgram(const std::string& name, const std::string& arguments) {
   fs::path png = dir / (name + ".png"), log = dir / (name + ".log"), data = dir / (name + "-data");
   fs::remove(png);
   fs::remove_all(data);
-  std::string command = "\"" + std::string(PLUMVANE_PROGRAM) + "\" --window --scene Gameplay --screen 540x960 --data-dir \"" +
+  std::string command = std::string("\"").append(PLUMVANE_PROGRAM) + "\" --window --scene Gameplay --screen 540x960 --data-dir \"" +
                         data.string() + "\" --screenshot \"" + png.string() + "\" " + arguments + " 2> \"" + log.string() + "\"";
   ProgramRun run;
   run.status = std::system(command.c_str());

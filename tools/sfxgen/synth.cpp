@@ -58,30 +58,32 @@ std::vector<std::int16_t> Buffer::pcm16() const {
 }
 
 std::vector<unsigned char> wavBytes(const std::vector<std::int16_t>& pcm, int rate) {
-  std::vector<unsigned char> b;
-  auto u32 = [&](std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
-  };
-  auto u16 = [&](std::uint16_t v) {
-    b.push_back(static_cast<unsigned char>(v));
-    b.push_back(static_cast<unsigned char>(v >> 8));
-  };
-  auto tag = [&](const char* s) { b.insert(b.end(), s, s + 4); };
+  // Sized once and filled by index: the file's layout is fixed, and growing the vector byte by
+  // byte from empty makes gcc 12 warn, wrongly, of a write past its end.
+  constexpr std::size_t kHeaderBytes = 44;
   const std::uint32_t dataBytes = static_cast<std::uint32_t>(pcm.size() * 2);
-  tag("RIFF");
-  u32(36 + dataBytes);
-  tag("WAVE");
-  tag("fmt ");
-  u32(16);
-  u16(1);  // PCM
-  u16(1);  // mono
-  u32(static_cast<std::uint32_t>(rate));
-  u32(static_cast<std::uint32_t>(rate * 2));
-  u16(2);
-  u16(16);
-  tag("data");
-  u32(dataBytes);
-  for (std::int16_t s : pcm) u16(static_cast<std::uint16_t>(s));
+  std::vector<unsigned char> b(kHeaderBytes + dataBytes);
+  auto store = [&](std::size_t at, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<unsigned char>(v >> (8 * i));
+  };
+  auto tag = [&](std::size_t at, const char* s) {
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<unsigned char>(s[i]);
+  };
+  tag(0, "RIFF");
+  store(4, 36 + dataBytes, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  store(16, 16, 4);
+  store(20, 1, 2);  // PCM
+  store(22, 1, 2);  // mono
+  store(24, static_cast<std::uint32_t>(rate), 4);
+  store(28, static_cast<std::uint32_t>(rate * 2), 4);
+  store(32, 2, 2);
+  store(34, 16, 2);
+  tag(36, "data");
+  store(40, dataBytes, 4);
+  for (std::size_t i = 0; i < pcm.size(); ++i)
+    store(kHeaderBytes + 2 * i, static_cast<std::uint16_t>(pcm[i]), 2);
   return b;
 }
 

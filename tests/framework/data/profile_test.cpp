@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,6 +52,16 @@ class ProfileTest : public data_test::DataFixture {
     return n;
   }
   std::vector<std::string> warnings() const { return logsAt(engine::LogLevel::Warning); }
+  // The i-th name an unreadable file may be kept as: save.dat.bad, save.dat.bad.1, ...
+  std::string keptName(int i) const {
+    std::string name = savePath() + ".bad";
+    if (i > 0) name.append(".").append(std::to_string(i));
+    return name;
+  }
+  // A folder under each name an unreadable file could be kept as.
+  void blockKeptNames() {
+    for (int i = 0; i < Profile::KeptDamagedFiles; ++i) std::filesystem::create_directories(keptName(i) + "/in-the-way");
+  }
 };
 
 TEST_F(ProfileTest, FirstStartMakesTheInitialRecordAndSavesItOnTheNextFrame) {
@@ -149,22 +160,73 @@ TEST_F(ProfileTest, AnUnreadableSaveFileLoadsAsAFirstStartAndIsKeptAsBad) {
     restart();
     std::filesystem::remove(savePath() + ".bad");
     spit(savePath(), c.contents);
+    const std::size_t warned = warnings().size();
     Profile& p = profile();
     EXPECT_EQ(p.CoinAmount(), 0);
     EXPECT_EQ(p.Level(), 1);
     EXPECT_TRUE(p.modified());
     EXPECT_EQ(slurp(savePath() + ".bad"), c.contents) << "the player's file must be kept";
+    // The fresh start is never silent: one warning names the file the record was kept as.
+    ASSERT_EQ(warnings().size(), warned + 1);
+    EXPECT_NE(warnings().back().find("kept as " + savePath() + ".bad and the game starts afresh"), std::string::npos)
+        << warnings().back();
     frames(1);
     EXPECT_EQ(savedJson(), kFreshJson);
     EXPECT_EQ(slurp(savePath() + ".bad"), c.contents);
   }
-  EXPECT_TRUE(warnings().empty()) << warnings().front();
+}
+
+// A second unreadable file (a wrong pass phrase for one run, then the right one again) must
+// not replace the first kept one, which may hold the player's real progress; beyond the kept
+// names, the oldest kept file goes first.
+TEST_F(ProfileTest, EachUnreadableFileIsKeptUnderItsOwnNameAndTheOldestGoesFirst) {
+  const int names = Profile::KeptDamagedFiles;
+  auto damaged = [](int i) { return std::string("damaged ").append(std::to_string(i)); };
+  for (int i = 0; i < names; ++i) {
+    restart();
+    spit(savePath(), damaged(i));
+    // Written in order, each a minute after the one before.
+    std::filesystem::last_write_time(savePath(), std::filesystem::file_time_type::clock::now() -
+                                                    std::chrono::minutes(names + 1 - i));
+    profile();
+    EXPECT_EQ(slurp(keptName(i)), damaged(i));
+    frames(1);
+  }
+  for (int i = 0; i < names; ++i) EXPECT_EQ(slurp(keptName(i)), damaged(i));
+  EXPECT_FALSE(std::filesystem::exists(keptName(names)));
+
+  // All names taken: the oldest (the first kept) makes room, the others stay as they were.
+  restart();
+  spit(savePath(), "damaged last");
+  profile();
+  EXPECT_NE(warnings().back().find("kept as " + keptName(0)), std::string::npos) << warnings().back();
+  EXPECT_EQ(slurp(keptName(0)), "damaged last");
+  for (int i = 1; i < names; ++i) EXPECT_EQ(slurp(keptName(i)), damaged(i));
+  EXPECT_FALSE(std::filesystem::exists(keptName(names)));
+}
+
+// A huge file is not read or deciphered (that took half a minute at 100 MB): it is unreadable
+// at once, and kept like any other.
+TEST_F(ProfileTest, ASaveFileAboveTheLimitIsUnreadableAtOnceAndKept) {
+  const std::string big(Profile::MaxSaveFileBytes + 1, 'A');
+  spit(savePath(), big);
+  Profile& p = profile();
+  EXPECT_EQ(p.Level(), 1);
+  ASSERT_FALSE(warnings().empty());
+  EXPECT_NE(warnings().back().find(std::to_string(big.size()) + " bytes"), std::string::npos) << warnings().back();
+  EXPECT_EQ(std::filesystem::file_size(savePath() + ".bad"), big.size());
+
+  // A save file of a usual size loads as before.
+  restart();
+  std::filesystem::remove(savePath() + ".bad");
+  writeSave(R"({"nCoins":5})");
+  EXPECT_EQ(profile().CoinAmount(), 5);
 }
 
 // Until the unreadable file is safely aside, nothing may be written over it.
 TEST_F(ProfileTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverOverwritten) {
   spit(savePath(), "the player's damaged file");
-  std::filesystem::create_directories(savePath() + ".bad/in-the-way");  // the rename cannot replace it
+  blockKeptNames();  // folders under every kept name: there is nowhere to keep it
   Profile& p = profile();
   EXPECT_EQ(p.Level(), 1);
   ASSERT_EQ(warnings().size(), 1u);
@@ -182,7 +244,7 @@ TEST_F(ProfileTest, AnUnreadableFileThatCannotBeKeptAsideIsNeverOverwritten) {
 
 TEST_F(ProfileTest, AnUnreadableFileRemovedBeforeItCouldBeKeptNoLongerHoldsSavesBack) {
   spit(savePath(), "damaged");
-  std::filesystem::create_directories(savePath() + ".bad/in-the-way");
+  blockKeptNames();
   Profile& p = profile();
   frames(30);
   EXPECT_TRUE(p.modified());
@@ -217,6 +279,22 @@ TEST_F(ProfileTest, LevelWritesBelowTwoStoreOne) {
     p.Level(written);
     EXPECT_EQ(p.Level(), stored) << written;
   }
+}
+
+// A name with bytes that are not UTF-8 (from wherever it came) must not make every later save
+// fail: it is saved with U+FFFD in their place, and the record loads again.
+TEST_F(ProfileTest, ASkinNameThatIsNotUtf8IsSavedRepairedAndSavingGoesOn) {
+  Profile& p = profile();
+  p.UnlockSkin("Ro\xffot");
+  frames(1);
+  EXPECT_FALSE(p.modified()) << "the save went through";
+  EXPECT_NE(savedJson().find("Ro\xEF\xBF\xBDot"), std::string::npos) << savedJson();
+  p.CoinAmount(9);
+  frames(1);
+  EXPECT_FALSE(p.modified());
+  restart();
+  EXPECT_EQ(profile().CoinAmount(), 9);
+  EXPECT_EQ(profile().CurrentSkin(), "Ro\xEF\xBF\xBDot");
 }
 
 TEST_F(ProfileTest, SkinsAreUnlockedInOrderAndOnlyNamesInTheListCanBeChosen) {

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "framework/data/event_manager.h"
 #include "framework/services/ads.h"
 #include "tests/framework/services/services_frame_fixture.h"
@@ -114,6 +116,16 @@ TEST_F(ConfigTest, RemoteValuesAreTakenAsTheServiceConvertsThem) {
   EXPECT_FLOAT_EQ(config().InterstitialRewardedVideoCappingTime(), 12.5f);
   EXPECT_TRUE(config().CheatEnabled());
   EXPECT_TRUE(config().BannerEnabled()) << "not remote";
+}
+
+TEST_F(ConfigTest, ANumberBeyondAFloatStaysAtTheLargestFloatInsteadOfAnInfinity) {
+  remoteValues(R"({"interstitial_capping_time":1e300,"first_interstitial_capping_time":-1e39,
+                   "interstitial_reward_capping_time":3e38})");
+  config().Init();
+  frames(3);
+  EXPECT_EQ(config().InterstitialCappingTime(), std::numeric_limits<float>::max());
+  EXPECT_EQ(config().FirstInterstitialCappingTime(), -std::numeric_limits<float>::max());
+  EXPECT_FLOAT_EQ(config().InterstitialRewardedVideoCappingTime(), 3e38f) << "within range: as served";
 }
 
 TEST_F(ConfigTest, ConfigsLoadedIsDeliveredOnTheBusOncePerLoad) {

@@ -12,7 +12,7 @@ using Game::Scripts::Flow::LevelSequence;
 
 LevelSequence eight(int repeatFrom) {
   LevelSequence s;
-  for (int i = 1; i <= 8; ++i) s.files.push_back("l" + std::to_string(i));
+  for (int i = 1; i <= 8; ++i) s.files.push_back(std::string("l").append(std::to_string(i)));
   s.repeatFrom = repeatFrom;
   return s;
 }

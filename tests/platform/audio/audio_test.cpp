@@ -68,9 +68,8 @@ TEST(WavTest, SkipsUnknownChunksWithTheirPaddingAndAcceptsExtensiblePcm) {
   EXPECT_EQ(read.frames(), 10u);
 
   // The same file with an extensible format chunk (40 bytes) whose sub-format is PCM.
-  std::vector<std::uint8_t> ext(plain.begin(), plain.begin() + 20);
+  std::vector<std::uint8_t> ext(plain.begin(), plain.begin() + 36);
   put32(ext, 16, 40);
-  ext.insert(ext.end(), plain.begin() + 20, plain.begin() + 36);
   put16(ext, 20, 0xFFFE);
   std::vector<std::uint8_t> tail = {22, 0, 16, 0, 4, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x10, 0, 0x80, 0, 0, 0xAA, 0, 0x38, 0x9B, 0x71};
   ext.insert(ext.end(), tail.begin(), tail.end());
@@ -307,8 +306,9 @@ TEST_F(ClipLibraryTest, AnAuthoredSourceLoadsItsClipAndPlaysOnAwake) {
     bool loadTemplate(const std::string&, ObjectId*, std::string*) override { return false; }
   } ctx;
   std::string error;
-  for (auto& [name, value] : std::vector<std::pair<std::string, nlohmann::json>>{
+  for (auto& [fieldName, value] : std::vector<std::pair<std::string, nlohmann::json>>{
            {"clip", "sounds/coin.wav"}, {"playOnAwake", true}, {"loop", true}, {"volume", 0.25}}) {
+    const std::string& name = fieldName;  // a structured binding cannot be captured by every compiler
     auto it = std::find_if(fields.begin(), fields.end(), [&](const FieldInfo& f) { return f.name == name; });
     ASSERT_NE(it, fields.end()) << name;
     ASSERT_TRUE(it->read(s, value, ctx, &error)) << error;

@@ -109,13 +109,20 @@ TEST(JsonRecords, FieldsOfTheWrongTypeOrRangeAreErrorsNamingTheField) {
   }
 }
 
-TEST(JsonRecords, TextThatIsNotUtf8FailsToWriteInsteadOfThrowing) {
+// A name with bad bytes must never make every later save fail: it is written, and read, with
+// U+FFFD in place of each ill-formed sequence, and valid text around it stays as it was.
+TEST(JsonRecords, TextThatIsNotUtf8IsRepairedWhenWrittenAndWhenRead) {
   Record r = Record::object();
-  r["name"] = std::string("\xff\xfe");
-  std::string text = "unchanged", error;
-  EXPECT_FALSE(toCompactJson(r, &text, &error));
-  EXPECT_EQ(text, "unchanged");
-  EXPECT_THAT(error, HasSubstr("UTF-8"));
+  r["name"] = std::string("a\xff\xfe\xc3\xa9");
+  std::string text, error;
+  ASSERT_TRUE(toCompactJson(r, &text, &error)) << error;
+  EXPECT_EQ(text, "{\"name\":\"a\xEF\xBF\xBD\xEF\xBF\xBD\xc3\xa9\"}");
+
+  Record read;
+  ASSERT_TRUE(parseRecord("{\"name\":\"b\xed\xa0\x80\"}", &read, &error)) << error;
+  std::string name;
+  ASSERT_TRUE(readField(read, "name", &name, &error)) << error;
+  EXPECT_EQ(name, "b\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
 }
 
 }  // namespace

@@ -101,12 +101,12 @@ TEST_F(KeyValueStoreTest, FloatsRoundTripExactlyIncludingNanAndInfinities) {
                           std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
   {
     KeyValueStore store(path);
-    for (std::size_t i = 0; i < std::size(values); ++i) store.SetFloat("f" + std::to_string(i), values[i]);
+    for (std::size_t i = 0; i < std::size(values); ++i) store.SetFloat(std::string("f").append(std::to_string(i)), values[i]);
     store.SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
   }
   KeyValueStore store = reopened();
   for (std::size_t i = 0; i < std::size(values); ++i) {
-    const float got = store.GetFloat("f" + std::to_string(i), 42.f);
+    const float got = store.GetFloat(std::string("f").append(std::to_string(i)), 42.f);
     EXPECT_EQ(got, values[i]) << i;
     EXPECT_EQ(std::signbit(got), std::signbit(values[i])) << i;
   }
