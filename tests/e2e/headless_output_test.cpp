@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/e2e/program_output.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -25,13 +27,10 @@ Output play(const std::string& args) {
   fs::create_directories(dir / "data");
   const std::string command = std::string(PLUMVANE_BINARY_DIR) + "/bin/plumvane --headless --autoplay --until-outcome --data-dir '" +
                               (dir / "data").string() + "' " + args + " 2>'" + (dir / "err.txt").string() + "'";
+  const e2e::ProgramOutput run = e2e::runCommand(command);
   Output o;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return o;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-  o.status = pclose(pipe);
+  o.out = run.out;
+  o.status = run.status;
   std::ifstream err(dir / "err.txt");
   std::stringstream ss;
   ss << err.rdbuf();
