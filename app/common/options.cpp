@@ -36,7 +36,8 @@ bool parseScreen(const std::string& text, int* w, int* h) {
 std::string helpText() {
   return "usage: plumvane [options]\n"
          "\n"
-         "Runs the game: in a window where there is a display, otherwise headless.\n"
+         "Runs the game: in a window where there is a display, otherwise headless. A headless\n"
+         "run ends with a short summary (level, outcome, the player's number, coins, time).\n"
          "\n"
          "  --headless            run without a window (fixed frame duration, deterministic)\n"
          "  --window              open a window even if no display is detected\n"
@@ -55,6 +56,8 @@ std::string helpText() {
          "  --remote-config FILE  values served by the local remote configuration (JSON)\n"
          "  --screenshot FILE     write a PNG of the last frame (window only)\n"
          "  --content DIR         the content folder (default: the built-in one)\n"
+         "  --verbose             headless: also print the game's info lines on stderr (the\n"
+         "                        trace holds them too); warnings and errors always show\n"
          "  --help                show this help\n";
 }
 
@@ -79,6 +82,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
       o.frontEnd = FrontEnd::Window;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--until-outcome") {
       o.untilOutcome = true;
     } else if (a == "--scene") {

@@ -31,6 +31,7 @@ struct RunOptions {
   std::string remoteConfigFile;
   std::string screenshotFile;
   std::string contentDir;
+  bool verbose = false;              // the game's info lines on stderr (headless)
   bool help = false;
 };
 

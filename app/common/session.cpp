@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
@@ -111,6 +112,7 @@ void GameSession::finish() {
   finished_ = true;
   engine::Engine& e = *engine_;
   if (endReason_.empty()) endReason_ = "stopped";
+  summary_ = runSummary(e, endReason_);
   if (!e.quitRequested()) e.quit(endReason_);
   engine::TraceFields fields = {{"frames", e.time().frameCount}, {"reason", endReason_}};
   GameOutcome outcome = currentOutcome(e);

@@ -37,6 +37,8 @@ class GameSession {
   bool over() const { return !endReason_.empty(); }
   // Writes the `end` line and closes the trace (once).
   void finish();
+  // After finish(): a short account of the run for a person (run_summary.h).
+  const std::string& summary() const { return summary_; }
 
   engine::Engine& engine() { return *engine_; }
   const RunOptions& options() const { return options_; }
@@ -48,6 +50,7 @@ class GameSession {
   FrontEndSetup frontEndSetup_;
   std::unique_ptr<engine::Engine> engine_;
   std::string endReason_;
+  std::string summary_;
   bool finished_ = false;
   double outcomeTime_ = -1.0;
 };

@@ -60,6 +60,12 @@ class Singleton : public engine::Component {
   // For tests and diagnostics: whether the type has been shut down.
   static bool IsShuttingDown() { return state().m_ShuttingDown.load(); }
 
+ protected:
+  // For a service that takes over from one made on demand before the authored one was loaded
+  // (the scene manager, when a scene asked for it before the boot scene came): from now on
+  // `Instance()` hands out `instance`. Nothing when the type is shut down.
+  static void HandOverTo(T& instance);
+
  private:
   struct State {
     std::atomic<bool> m_ShuttingDown{false};
@@ -88,6 +94,14 @@ void Singleton<T>::reset() {
   std::lock_guard<std::recursive_mutex> hold(s.m_Lock);
   s.m_ShuttingDown.store(false);
   s.m_Instance = engine::Ref<T>();
+}
+
+template <class T>
+void Singleton<T>::HandOverTo(T& instance) {
+  State& s = state();
+  if (s.m_ShuttingDown.load()) return;
+  std::lock_guard<std::recursive_mutex> hold(s.m_Lock);
+  s.m_Instance = &instance;
 }
 
 template <class T>

@@ -17,6 +17,14 @@
 // reuse when `aliveAfterClose`) or destroyed. Engine scenes already loaded when the manager is
 // created are adopted as visible scenes or popups, without Init or AnimateIn.
 //
+// A manager made on demand (a scene asked for the manager before any boot scene was loaded,
+// as the level scene does when it is opened on its own or first) has nothing authored: it
+// brings its own event system, so that the level's buttons still take presses. When the boot
+// scene's authored manager comes later, that one takes over: the scenes, the lists, the queue
+// and a splash hide already asked for pass to it, it becomes the service, and the earlier one
+// retires (disabled, deaf to scene loads, its event system gone; it stays as an empty object,
+// since destroying a service component ends the service for the run).
+//
 // Failures: a scene object that never reports keeps its action in progress (the contract of
 // scene objects). An engine scene that cannot be loaded, or that holds no scene object, ends the
 // action that asked for it with an error in the log, so the queue keeps moving. Reports with no
@@ -169,6 +177,8 @@ class SceneManager : public Singleton<SceneManager> {
   void ConsumeScene(SceneBase* scene);
   void ReloadSceneNow(SceneID sceneId);
   void Adopt(const engine::Scene& scene);
+  void TakeOver(SceneManager& earlier);
+  void BringEventSystemIfNone();
   void Park(SceneBase& scene);
   void Unregister(SceneBase& scene);
   // GetScene, leaving out the objects under this manager.
@@ -189,6 +199,10 @@ class SceneManager : public Singleton<SceneManager> {
   // a load that finishes without delivering a scene object ends the action with an error.
   std::string _awaitedScene;
   engine::SceneOpId _awaitedLoad{};
+
+  bool retired_ = false;          // taken over by the boot scene's manager
+  bool splashHideAsked_ = false;  // HideSplash was called, splash or not
+  engine::ObjectRef ownEventSystem_;
 };
 
 }  // namespace Plumvane

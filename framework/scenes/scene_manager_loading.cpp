@@ -5,6 +5,7 @@
 #include "framework/scenes/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/ui/event_system.h"
 
 namespace Plumvane {
 
@@ -17,12 +18,16 @@ void SceneManager::onCreate() {
 
   engine::Ref<SceneManager> self(this);
   engine().addSceneLoadedListener([self](const engine::Scene& scene) {
-    if (SceneManager* manager = self.get()) manager->OnSceneLoaded(scene, engine::LoadMode::Additive);
+    if (SceneManager* manager = self.get(); manager && !manager->retired_) manager->OnSceneLoaded(scene, engine::LoadMode::Additive);
   });
 
   _pool = &engine().createObject("pool", transform());
   _sceneNode = &engine().createObject("scenes", transform());
   _popupNode = &engine().createObject("popups", transform());
+
+  // A manager made on demand before this one already holds what was loaded before us.
+  if (!IsShuttingDown())
+    if (SceneManager* earlier = Instance(); earlier && earlier != this) TakeOver(*earlier);
 
   // The scenes present now, taken before adopting changes anything.
   std::vector<engine::SceneHandle> loaded;
@@ -30,6 +35,55 @@ void SceneManager::onCreate() {
     if (const engine::Scene* s = engine().loadedSceneAt(i)) loaded.push_back(s->handle);
   for (engine::SceneHandle handle : loaded)
     if (const engine::Scene* s = engine().scene(handle)) Adopt(*s);
+  BringEventSystemIfNone();
+}
+
+void SceneManager::TakeOver(SceneManager& earlier) {
+  for (auto& [name, ref] : earlier._scenes) {
+    SceneBase* scene = ref.get();
+    if (!scene || _scenes.count(name)) continue;
+    _scenes[name] = scene;
+    const engine::Transform* was = scene->transform().parent();
+    engine::Transform* parent = was == earlier.SceneNode() ? SceneNode() : was == earlier.PopupNode() ? PopupNode() : Pool();
+    scene->transform().setParent(parent, false);
+  }
+  for (auto& ref : earlier._visibleScenes) _visibleScenes.push_back(ref);
+  for (auto& ref : earlier._visiblePopups) _visiblePopups.push_back(ref);
+  // Its requests go on here, in their order, the one in progress first.
+  if (earlier._action) {
+    _action = std::move(earlier._action);
+    _awaitedScene = std::move(earlier._awaitedScene);
+    _awaitedLoad = earlier._awaitedLoad;
+  }
+  while (!earlier._actions.empty()) {
+    _actions.push_back(std::move(earlier._actions.front()));
+    earlier._actions.pop_front();
+  }
+  earlier._scenes.clear();
+  earlier._visibleScenes.clear();
+  earlier._visiblePopups.clear();
+  earlier._awaitedLoad = {};
+  earlier.retired_ = true;
+  earlier.setEnabled(false);
+  if (engine::Object* events = earlier.ownEventSystem_.get()) {
+    // Off at once: until the end of the frame it would still deliver clicks beside ours.
+    if (auto* system = events->get<engine::ui::EventSystem>()) system->setEnabled(false);
+    engine().destroy(*events);
+  }
+  HandOverTo(*this);
+  if (!_visibleScenes.empty())
+    if (SceneShield* shield = popupShield.get()) shield->transform().setSiblingIndex(SceneNode()->siblingIndex());
+  // The level scene asked for the splash to go when it was made; this manager has the splash.
+  if (earlier.splashHideAsked_) HideSplash();
+}
+
+void SceneManager::BringEventSystemIfNone() {
+  // Only a manager made on demand: with nothing authored there is no boot scene, and with it
+  // no event system; the level's buttons (the start screen's settings) still need one.
+  if (loadingScreen || popupShield || loadingShield || engine::ui::EventSystem::current()) return;
+  engine::Object& holder = engine().createObject("EventSystem", transform());
+  holder.add<engine::ui::EventSystem>();
+  ownEventSystem_ = &holder;
 }
 
 void SceneManager::Adopt(const engine::Scene& scene) {
@@ -312,10 +366,14 @@ void SceneManager::OnSceneAnimatedOut(SceneBase* scene) {
 // ---------------------------------------------------------------- splash
 
 void SceneManager::HideSplash() {
+  splashHideAsked_ = true;
   engine::ui::Image* splash = loadingScreen.get();
   if (!splash) return;
   engine::Transform* panel = splash->transform().parent();
   if (!panel || !panel->object().activeSelf()) return;
+  // While it fades it takes no presses: a press lands on what is beneath (the start screen's
+  // buttons), as it will once the splash has gone.
+  splash->setRaycastTarget(false);
   engine::TweenHandle fade = engine().tweens().fade(*splash, {.to = 0.f, .duration = 0.2f});
   engine::ObjectRef panelRef(&panel->object());
   fade.onComplete([panelRef] {

@@ -24,11 +24,21 @@ void Character::onUpdate() {
   if (_currentState) _currentState->Update();
   if (currentHp <= 0) {
     ChangeState(DieState.get());
-    // Only the character's own object: a canvas below it (a child label) stays.
-    if (auto* canvas = object().get<engine::ui::Canvas>(); canvas && !canvas->isMarkedForDestruction())
-      engine().destroy(*canvas);
+    if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
   }
 }
+
+engine::ui::Canvas* Character::LabelCanvas() const {
+  if (auto* own = object().get<engine::ui::Canvas>()) return own;
+  // Templates put the label on a canvas of its own below the character ("Label Canvas"): the
+  // nearest canvas above the label, up to the character's object, is the one that shows it.
+  const engine::ui::Text* label = text.get();
+  for (const engine::Transform* t = label ? &label->transform() : nullptr; t && t != &transform(); t = t->parent())
+    if (auto* canvas = t->object().get<engine::ui::Canvas>()) return canvas;
+  return nullptr;
+}
+
+bool Character::InBossFight() const { return false; }
 
 void Character::ChangeState(CharacterState* newState) {
   if (!newState || newState == _currentState) return;

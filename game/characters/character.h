@@ -5,7 +5,7 @@
 // objects (state.h): it owns four shared states, made at creation, and runs its current state
 // once per frame. Whatever the state, a character whose number is 0 or below dies: the
 // any-state check at the end of each frame's step puts it into its DieState and removes the
-// canvas of its own object.
+// canvas that shows its label (its own object's, or the one the label sits on below it).
 //
 // Every concrete character enters a first state while it is created, so the per-frame step
 // always has a state to run. Without a label or an animation driver authored, the character
@@ -24,6 +24,10 @@
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
 #include "platform/ui/text.h"
+
+namespace engine::ui {
+class Canvas;
+}
 
 namespace Game::Scripts::Character {
 
@@ -73,11 +77,16 @@ class Character : public engine::Component {
   // The animation driver, or none when the scene has none for this character.
   AnimatorCharacter* Animator() const;
   engine::ui::Text* Label() const { return text.get(); }
+  // Whether the fight at the goal has begun: nothing returns such a character to running.
+  virtual bool InBossFight() const;
 
  protected:
   // Writes the number; traced when it changes.
   void SetHp(int hp);
   void InitState();
+  // The canvas that shows the label: the character's own, else the nearest one above the
+  // label within the character; none when there is neither.
+  engine::ui::Canvas* LabelCanvas() const;
 
   int currentHp = 0;
   engine::Ref<engine::ui::Text> text;

@@ -72,7 +72,8 @@ void AttackState::DelayEndAttack() {
       waited = true;
       return engine::Wait::forSeconds(kEndAttackDelay);
     }
-    if (Character* c = owner.get()) c->ChangeState(c->MoveState.get());
+    // An attack just before the goal must not pull the player out of the fight there.
+    if (Character* c = owner.get(); c && !c->InBossFight()) c->ChangeState(c->MoveState.get());
     return engine::Wait::done();
   });
 }

@@ -4,7 +4,7 @@
 //                type (player: Run, enemy: Idle, boss: none); on exit returns it to Idle.
 //   AttackState  requests "Attack" and keeps moving; a player returns to MoveState 0.21 s of
 //                game time later, whatever state it is in by then (the return is never
-//                cancelled).
+//                cancelled), unless the boss fight has begun meanwhile.
 //   DieState     hides the owner's label and requests "Die".
 //   WinState     does nothing; no transition enters it.
 //   BeginGamePlayerState   requests "Idle"; holding the keyboard key A starts the run.

@@ -7,15 +7,23 @@
 // run at the end of each frame, the first inside the collision. A second collision starts a
 // second flight on the same coin: both move it.
 //
-// The flight is only a picture: no counter, sound or profile changes.
+// The flight is only a picture: no counter, sound or profile changes. As the camera runs on at
+// the coin's own speed, a flying coin can trail close in front of it for seconds; so that it
+// never covers more than a small part of the screen, its meshes fade out as it comes nearer to
+// the camera than the flight's target (from kDepthBehindLabel to kFadeNear in front of it), and
+// as its picture grows from kFadeFrom to kFadeTo of the screen's height (its radius on screen);
+// beyond either it draws nothing. The flight itself is unchanged.
 // Without a registered label or a main camera there is nowhere to fly: the coin is taken away
 // at once (destroyed at the end of the frame), as a collected coin would be.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/render/render_components.h"
 #include "platform/math/vec.h"
 
 namespace Game::Scripts {
@@ -26,10 +34,16 @@ class Coin : public engine::Component {
   static constexpr float kFlightSpeed = 10.f;       // world units per second
   static constexpr float kArrivalDistance = 0.2f;   // world units
   static constexpr float kDepthBehindLabel = 10.f;  // world units in front of the camera
+  static constexpr float kPictureRadius = 0.35f;    // world units at scale 1, as the collider
+  static constexpr float kFadeNear = 7.f;           // world units in front of the camera
+  static constexpr float kFadeFrom = 0.03f;         // of the screen's height (a coin on the
+  static constexpr float kFadeTo = 0.04f;           // track near the player is about 0.028)
 
   void onCollisionEnter(const engine::Collision& collision) override;
 
   float StartDistance() const { return startM; }
+  // The opacity the flying coin is drawn with now (1 on the track).
+  float PictureOpacity() const { return opacity_; }
 
   // The flight's target now, or none without a label or a camera.
   static std::optional<engine::Vec3> Target();
@@ -38,8 +52,17 @@ class Coin : public engine::Component {
   void GotoLabel();
   // One step of the flight; false when the coin was taken away.
   bool FlightStep();
+  // Fades the meshes by the coin's nearness to the camera and its size on the screen.
+  void FadeByScreenSize();
+
+  struct Picture {
+    engine::Ref<engine::MeshRenderer> renderer;
+    float alpha = 1.f;  // as authored
+  };
 
   float startM = 0.f;
+  float opacity_ = 1.f;
+  std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
 };
 
 }  // namespace Game::Scripts

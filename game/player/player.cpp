@@ -1,6 +1,7 @@
 #include "game/player/player.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "game/characters/animator_character.h"
@@ -76,15 +77,24 @@ void Player::Move() {
 
 void Player::TouchHandler() {
   const engine::Input& in = engine().input();
+  // Where a new grip was taken this step, if one was: a press, or the steering passing to
+  // another finger because the one that steered has lifted.
+  std::optional<engine::Vec2> grip;
   if (in.pointerWentDown()) {
     _touched = true;
-    startP = in.pointerPosition();
+    grip = in.pointerPosition();
   }
   if (in.pointerWentUp()) _touched = false;
   if (in.touchCount() > 0) {
     _touched = true;
-    if (in.touch(0).phase == engine::TouchPhase::Began) startP = in.touch(0).position;
+    const engine::Touch& first = in.touch(0);
+    if (first.phase == engine::TouchPhase::Began || (steeringFinger_ >= 0 && first.fingerId != steeringFinger_))
+      grip = first.position;
+    steeringFinger_ = first.fingerId;
+  } else {
+    steeringFinger_ = -1;
   }
+  if (grip) ReAnchor(*grip);
   if (!_touched) return;
 
   const engine::Vec2 p = in.touchCount() > 0 ? in.touch(0).position : in.pointerPosition();
@@ -99,6 +109,16 @@ void Player::TouchHandler() {
   transform().setLocalPosition({x, local.y, local.z});
   if (x != local.x) engine().trace().emit("steer", {{"obj", object().path()}, {"x", x}});
 }
+
+void Player::ReAnchor(engine::Vec2 p) {
+  startP = p;
+  // The level's first press puts the player on the centre line; a later one must not throw a
+  // re-gripping player sideways (into a saw on the centre line, say).
+  if (pressedBefore_) startP.x = p.x - kPixelsPerUnit * transform().localPosition().x;
+  pressedBefore_ = true;
+}
+
+bool Player::InBossFight() const { return _attackBossState && CurrentState() == _attackBossState.get(); }
 
 // ---------------------------------------------------------------- contacts
 
@@ -123,8 +143,11 @@ void Player::OnGoal() {
 }
 
 void Player::OnEnemy(engine::Object& other) {
-  engine::log::info("Find enemy");
   Enemy* e = other.get<Enemy>();
+  // A beaten enemy stays on the track but fights no more (steering back into it changes
+  // nothing), as a beaten boss does not.
+  if (e && e->GetHp() <= 0) return;
+  engine::log::info("Find enemy");
   if (!e) return;  // a tagged object without an Enemy component cannot fight
 
   if (e->GetHp() < currentHp) {

@@ -1,11 +1,14 @@
 // Player: the character the user controls.
 //
 // Once the level has started it runs forward on its own at `speed` and is steered sideways by
-// dragging: one local unit per 100 screen pixels from the press point, at most 3 either way;
-// past `runRange` the press point is carried along with the finger, so that moving back moves
-// the player inward at once. Contacts with tagged objects (its trigger volume) decide the run:
+// dragging: one local unit per 100 screen pixels from the drag anchor, at most 3 either way;
+// past `runRange` the anchor is carried along with the finger, so that moving back moves the
+// player inward at once. The level's first press anchors at the press (the player stands on
+// the centre line); every later press, and a change of the finger that steers (the first one
+// lifts while another stays down), anchors so that the player goes on from where it is. Contacts with tagged objects (its trigger volume) decide the run:
 //   "Goal"   jump, the boss fight begins (AttackBossState), the level completes;
 //   "Enemy"  a weaker enemy is beaten and its number added; an equal or stronger one kills;
+//            a beaten enemy (number 0 or below) takes no part any more;
 //   "Glove"  the number grows by 1 and the glove is taken;
 //   "Saw"    death.
 // Death shows the lose screen (`loseUI`), except a death by the saw's own damage, which comes
@@ -55,6 +58,7 @@ class Player : public Character {
 
   void GetDamaged(int damage) override;
   void Move() override;
+  bool InBossFight() const override;
 
   void FXAttack();
   void FXStop();
@@ -93,6 +97,8 @@ class Player : public Character {
   void TapFastOn();
   void ScaleGlove();
   void TouchHandler();
+  // Anchors the drag at `p` so that the player keeps its sideways place.
+  void ReAnchor(engine::Vec2 p);
   // "+N" on the level-up label and its "LvUp", fired directly on the label's animator.
   void ShowGain(int gain);
 
@@ -105,6 +111,8 @@ class Player : public Character {
   std::unique_ptr<AttackBossState> _attackBossState;
   bool _touched = false;
   engine::Vec2 startP{};
+  bool pressedBefore_ = false;  // the level's first press has been seen
+  int steeringFinger_ = -1;     // the finger the last step steered with; -1: none (or the mouse)
   engine::ObjectRef label_;
 
   static engine::Ref<Player> instance_;

@@ -5,7 +5,14 @@
 // ("went down this frame", "went up this frame", held, position) and keys (held, went down).
 // As on phones, the first touch also drives the primary pointer. A finger that is down and has
 // no event in a frame is stationary at its last place; ended and canceled touches last one frame.
+// A press and its release that arrive in the same frame (a quick tap) are seen as a press in
+// that frame and the release in the next one, so that code reading "went down" or a touch's
+// Began phase never misses the press. (frameEvents() keeps the raw events as they came.)
 // Pause and quit events are handed to the engine, which runs the handlers.
+//
+// Positions that are not finite, or lie beyond kMaxPosition pixels of the screen's origin, are
+// never let in: such an event is dropped (a lift keeps its effect, at the last known place), and
+// the first one of a run is reported with one warning.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +61,9 @@ class InputSource {
 
 class Input {
  public:
+  // Far beyond any screen, yet small enough that differences of positions stay finite floats.
+  static constexpr float kMaxPosition = 1e6f;
+
   void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
   InputSource* source() const { return source_.get(); }
   // Events pushed here join the next frame's events (front-ends' callbacks, tests).
@@ -80,12 +90,16 @@ class Input {
   const std::vector<InputEvent>& frameEvents() const { return events_; }
 
  private:
-  void applyTouch(const InputEvent& e);
+  void applyTouch(const InputEvent& e, bool* deferred);
+  // Drops the events with a position that is not a number or is far off any screen.
+  void dropBadPositions();
 
   std::unique_ptr<InputSource> source_;
   std::vector<InputEvent> injected_;
   std::vector<InputEvent> events_;
   std::vector<InputEvent> appEvents_;
+  std::vector<InputEvent> deferred_;  // releases of presses made in the frame before
+  bool warnedBadPosition_ = false;
   std::vector<Touch> touches_;
   bool pointerHeld_ = false, pointerDown_ = false, pointerUp_ = false;
   bool mouseHeld_ = false;

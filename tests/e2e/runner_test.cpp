@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/program_output.h"
+
 namespace {
 
 using nlohmann::json;
@@ -46,12 +48,10 @@ RunResult run(const std::string& args) {
   std::filesystem::create_directories(data);
   const std::string command = program() + " --headless --scene Gameplay --data-dir '" + data.string() + "' --trace - " + args + " 2>/dev/null";
   RunResult r;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return r;
-  char buffer[65536];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) r.out.append(buffer, n);
-  r.status = pclose(pipe);
+  e2e::ProgramOutput o = e2e::runCommand(command);
+  if (o.status == -1) return r;
+  r.out = std::move(o.out);
+  r.status = o.status;
   std::size_t start = 0;
   while (start < r.out.size()) {
     std::size_t stop = r.out.find('\n', start);

@@ -74,7 +74,8 @@ TEST(BossFight, ABossAtHundredFallsInEightHitsHalfASecondApart) {
     if (l["obj"] == "Boss") hits.push_back(l["f"]);
   hits.erase(std::unique(hits.begin(), hits.end()), hits.end());
   EXPECT_EQ(hits, expected);
-  EXPECT_FALSE(t.w.find("Label Canvas")->get<engine::ui::Canvas>()->enabled()) << "the finishing blow hides the label";
+  // The finishing blow hides the label; the boss's death in its next step removes its canvas.
+  EXPECT_EQ(t.w.find("Label Canvas")->get<engine::ui::Canvas>(), nullptr) << "the dead boss keeps no label plate";
   EXPECT_FALSE(t.w.find("TapFast")->activeSelf());
   EXPECT_EQ(Game::currentOutcome(t.w.engine()).kind, Game::LevelOutcome::Won);
   EXPECT_TRUE(t.w.errors().empty());

@@ -39,6 +39,20 @@ TEST(Character, AnEnemyAtZeroOrBelowDiesInItsFirstFrame) {
   }
 }
 
+TEST(Character, ADeadCharactersLabelCanvasGoesWhereverTheTemplatePutsIt) {
+  // The shipped enemy template keeps its label on a child canvas ("Label Canvas").
+  GameWorld w;
+  w.loadText(R"({"objects": [{"instance": "templates/enemy.json", "name": "Enemy", "overrides": {"Enemy": {"currentHp": 0}}},
+                            {"instance": "templates/enemy.json", "name": "Alive", "overrides": {"Enemy": {"currentHp": 3}}}]})");
+  ASSERT_NE(w.find("Enemy")->getInChildren<engine::ui::Canvas>(), nullptr);
+  w.frames(2);
+  EXPECT_EQ(enemyIn(w).CurrentState(), enemyIn(w).DieState.get());
+  EXPECT_EQ(w.find("Enemy")->getInChildren<engine::ui::Canvas>(true), nullptr) << "no empty label plate over the body";
+  EXPECT_NE(w.find("Alive")->getInChildren<engine::ui::Canvas>(), nullptr);
+  w.frames(5);  // later frames find nothing more to remove
+  EXPECT_TRUE(w.errors().empty());
+}
+
 TEST(Character, ADyingCharacterAsksForDieOnlyOnce) {
   GameWorld w;
   w.loadText(enemyScene(3));

@@ -1,4 +1,6 @@
 // The player: creation, steering, contact rules and effects.
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -11,6 +13,7 @@
 #include "game/player/player.h"
 #include "platform/camera/camera.h"
 #include "platform/particles/particle_system.h"
+#include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "tests/game/support/fixtures.h"
@@ -245,9 +248,10 @@ TEST(Steering, DragsMoveThePlayerSidewaysOneUnitPerHundredPixels) {
       {P::Moved, 940, 3.f, 640},   // 400: clamped at 3, anchor carried to 300 left of the finger
       {P::Moved, 890, 2.5f, 640},  // back by 50
       {P::Ended, 890, 2.5f, 640},  // lifting keeps the place
-      {P::Began, 100, 0.f, 100},   // a new press anywhere: the centre line
-      {P::Moved, -300, -3.f, 0},   // 400 to the left: the anchor follows 300 right of the finger
-      {P::Moved, -250, -2.5f, 0},
+      {P::Began, 100, 2.5f, -150}, // a new press anywhere goes on from there: anchored 250 left
+      {P::Moved, -350, -2.f, -150},
+      {P::Moved, -550, -3.f, -250},  // 400 to the left: the anchor follows 300 right of the finger
+      {P::Moved, -500, -2.5f, -250},
   };
   Steer s;
   int i = 0;
@@ -284,6 +288,116 @@ TEST(Steering, TheMouseSteersLikeAFinger) {
   s.t->w.frame();
   EXPECT_FALSE(s.t->p->Touched());
   EXPECT_FLOAT_EQ(s.x(), -1.2f);
+}
+
+TEST(Steering, ATapNeverMovesThePlayerSideways) {
+  Steer s;
+  s.touch(engine::TouchPhase::Began, 540);
+  s.touch(engine::TouchPhase::Moved, 790);
+  s.touch(engine::TouchPhase::Ended, 790);
+  ASSERT_FLOAT_EQ(s.x(), 2.5f);
+  // A quick tap far to the left: its press and its lift arrive in the same frame.
+  s.t->w.touch(engine::TouchPhase::Began, 100, 400);
+  s.t->w.touch(engine::TouchPhase::Ended, 100, 400);
+  for (int frame = 0; frame < 3; ++frame) {
+    s.t->w.frame();
+    EXPECT_FLOAT_EQ(s.x(), 2.5f) << "frame " << frame;
+  }
+  EXPECT_EQ(s.t->w.engine().input().touchCount(), 0);
+  // The mouse likewise.
+  s.t->w.pointer(true, 1000, 400);
+  s.t->w.pointer(false, 1000, 400);
+  s.t->w.frames(3);
+  EXPECT_FLOAT_EQ(s.x(), 2.5f);
+}
+
+TEST(Steering, WhenAnotherFingerTakesOverTheDragGoesOnFromWhereThePlayerIs) {
+  Steer s;
+  auto& w = s.t->w;
+  w.touch(engine::TouchPhase::Began, 540, 400, 0);
+  w.frame();
+  w.touch(engine::TouchPhase::Moved, 690, 400, 0);
+  w.touch(engine::TouchPhase::Began, 200, 400, 1);  // a second finger, far to the left
+  w.frame();
+  ASSERT_FLOAT_EQ(s.x(), 1.5f);
+  w.touch(engine::TouchPhase::Ended, 690, 400, 0);  // the steering finger lifts
+  w.frame();
+  EXPECT_FLOAT_EQ(s.x(), 1.5f);
+  w.frame();  // the second finger drives now
+  EXPECT_FLOAT_EQ(s.x(), 1.5f);
+  w.touch(engine::TouchPhase::Moved, 300, 400, 1);
+  w.frame();
+  EXPECT_FLOAT_EQ(s.x(), 2.5f) << "100 pixels to the right of where it took over";
+}
+
+TEST(Steering, PositionsThatAreNotNumbersOrFarOffTheScreenNeverReachThePlayer) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  // 1e39 and 1e300 are finite as doubles and infinite once they are floats.
+  for (float bad : {inf, -inf, nan, static_cast<float>(1e39), static_cast<float>(1e300), 5e6f}) {
+    SCOPED_TRACE(bad);
+    Steer s;
+    s.touch(engine::TouchPhase::Began, 540);
+    s.touch(engine::TouchPhase::Moved, 640);
+    s.touch(engine::TouchPhase::Moved, bad);
+    EXPECT_FLOAT_EQ(s.x(), 1.f);
+    s.t->w.pointer(true, bad, 400);
+    s.t->w.frame();
+    s.touch(engine::TouchPhase::Moved, 590);
+    EXPECT_FLOAT_EQ(s.x(), 0.5f);
+    s.touch(engine::TouchPhase::Ended, bad);  // the lift still lifts, where the finger was
+    EXPECT_FLOAT_EQ(s.x(), 0.5f);
+    s.touch(engine::TouchPhase::Began, bad);
+    s.t->w.frames(5);
+    EXPECT_FLOAT_EQ(s.x(), 0.5f);
+    EXPECT_EQ(s.t->w.engine().input().touchCount(), 0);
+    int warnings = 0;
+    for (const std::string& line : s.t->w.logLines())
+      if (line.find("dropped an event at a position") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << "one warning, not one per event";
+  }
+}
+
+// ---------------------------------------------------------------- beaten enemies and the goal
+
+TEST(Player, ABeatenEnemyTakesNoPartInContacts) {
+  World t(with(10, ", " + gametest::enemyObject("Enemy 9", 9, 0, 2)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+  ASSERT_EQ(t.p->GetHp(), 19);
+  t.w.frames(20);  // back to running; the enemy has died
+  engine::Object* enemy = t.w.find("Enemy 9");
+  ASSERT_LE(enemy->get<Enemy>()->GetHp(), 0);
+  // Steering back into it: the contact comes again.
+  t.p->onTriggerEnter(*enemy->get<engine::BoxCollider>());
+  t.w.frames(20);
+  EXPECT_EQ(t.p->GetHp(), 19);
+  EXPECT_EQ(t.w.countLogged("Find enemy"), 1);
+  EXPECT_EQ(t.p->CurrentState(), t.p->MoveState.get());
+  EXPECT_FALSE(t.lose()->enabled());
+}
+
+TEST(Player, BeatingAnEnemyJustBeforeTheGoalKeepsTheBossFight) {
+  PlayerSceneOptions o = with(10, ", " + gametest::enemyObject("Enemy 9", 9, 0, 2) +
+                                      R"(, {"name": "Goal", "tag": "Goal", "position": [0, 0, 3],
+      "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [8, 2, 1]}}, {"type": "Goal"}]})");
+  o.withLevel = true;
+  o.bossHp = 5;
+  World t(o);
+  t.w.frames(2);
+  Level::Instance()->ChangeState(Level::State::Play);
+  ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+  const auto attackedAt = t.w.engine().time().time;
+  ASSERT_TRUE(t.runUntilLogged("Detect goal"));
+  ASSERT_LT(t.w.engine().time().time - attackedAt, 0.21);
+  const float z = t.p->transform().localPosition().z;
+  t.w.frames(30);  // well past the attack's timed return
+  EXPECT_EQ(t.p->CurrentState(), static_cast<CharacterState*>(t.p->BossFight()));
+  EXPECT_FLOAT_EQ(t.p->transform().localPosition().z, z) << "the player stands still in the fight";
+  // The fight goes on and ends as usual: holding the screen beats the weaker boss.
+  t.w.pointer(true, 540, 900);
+  t.w.frames(60);
+  EXPECT_LE(t.w.find("Boss")->get<Enemy>()->GetHp(), 0);
 }
 
 }  // namespace

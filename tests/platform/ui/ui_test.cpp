@@ -346,12 +346,13 @@ TEST_F(UiTest, AButtonClicksWhenPressedAndReleasedOverIt) {
       {"", [&] { pointer(false, on); }, 1},
       {"a finger tap, which also drives the pointer", [&] { finger(3, TouchPhase::Began, on); }, 1},
       {"", [&] { finger(3, TouchPhase::Ended, on); }, 2},
-      {"a tap that begins and ends within one frame",
+      {"a tap that begins and ends within one frame: pressed now, released in the next frame",
        [&] {
          finger(4, TouchPhase::Began, on);
          finger(4, TouchPhase::Ended, on);
        },
-       3},
+       2},
+      {"", [] {}, 3},
       {"a canceled touch", [&] { finger(5, TouchPhase::Began, on); }, 3},
       {"", [&] { finger(5, TouchPhase::Canceled, on); }, 3},
       {"not interactable",
