@@ -52,6 +52,8 @@ std::string helpText() {
          "  --autoplay            let the bot play, by touch, as a person would\n"
          "  --until-outcome       stop 2 s of game time after the level is won or lost\n"
          "  --levels N            stop after N finished games\n"
+         "  --invincible          walk-through for designers: lost fights and saw hits are\n"
+         "                        counted and traced (ev \"waived\") but the player plays on\n"
          "  --services FILE       settings of the local services and device facts (JSON)\n"
          "  --remote-config FILE  values served by the local remote configuration (JSON)\n"
          "  --screenshot FILE     write a PNG of the last frame (window only)\n"
@@ -86,6 +88,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
       o.verbose = true;
     } else if (a == "--until-outcome") {
       o.untilOutcome = true;
+    } else if (a == "--invincible") {
+      o.invincible = true;
     } else if (a == "--scene") {
       if (!value(&o.scene)) return false;
     } else if (a == "--frames") {

@@ -26,6 +26,7 @@ struct RunOptions {
   std::uint32_t seed = 1;
   bool autoplay = false;
   bool untilOutcome = false;
+  bool invincible = false;           // the designer's walk-through: losses are waived
   std::optional<int> levels;
   std::string servicesFile;
   std::string remoteConfigFile;

@@ -4,6 +4,7 @@
 #include "game/flow/game_autoplay.h"
 #include "game/flow/run_record.h"
 #include "game/level/outcome.h"
+#include "game/player/player.h"
 #include "game/register.h"
 #include "platform/android/desktop_bridge.h"
 #include "platform/core/registry.h"
@@ -60,8 +61,8 @@ void registerAllComponents() {
 }
 
 void installSystems(engine::Engine& engine, const RunOptions& options) {
-  (void)options;
   engine::installPlatformSystems(engine);
+  Game::Scripts::Character::Player::SetInvincible(options.invincible);
 }
 
 std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine) {

@@ -19,6 +19,7 @@
 namespace Game::Scripts::Character {
 
 engine::Ref<Player> Player::instance_;
+bool Player::invincible_ = false;
 
 Player::Player() = default;
 Player::~Player() = default;
@@ -67,6 +68,7 @@ void Player::onDestroy() {
 
 void Player::GetDamaged(int damage) {
   engine::log::info("bi tru " + std::to_string(damage) + " mau");
+  if (currentHp - damage <= 0 && WaiveLoss("damage", waived_.damage)) return;
   SetHp(currentHp - damage);
 }
 
@@ -162,6 +164,7 @@ void Player::OnEnemy(engine::Object& other) {
   }
   if (e->GetHp() >= currentHp) {
     if (AnimatorCharacter* driver = e->Animator()) driver->Attack();
+    if (WaiveLoss("enemy", waived_.fights)) return;
     OnLoseUI();
     SetHp(0);
     ChangeState(DieState.get());
@@ -184,9 +187,17 @@ void Player::OnGlove(engine::Object& other) {
 }
 
 void Player::OnSaw() {
+  if (WaiveLoss("saw", waived_.saws)) return;
   SetHp(0);
   OnLoseUI();
   ChangeState(DieState.get());
+}
+
+bool Player::WaiveLoss(const char* cause, int& counter) {
+  if (!invincible_) return false;
+  ++counter;
+  engine().trace().emit("waived", {{"obj", object().path()}, {"cause", cause}, {"number", currentHp}});
+  return true;
 }
 
 void Player::ShowGain(int gain) {

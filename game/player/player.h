@@ -23,7 +23,13 @@
 // Every scene reference (labels, particles, lose screen, hint, template, level) may be missing:
 // the player then skips what it would have done with it.
 //
-// Trace: `ev:"steer"` {obj, x} after a step of the steering that changed the sideways place.
+// Walk-through (SetInvincible, a runner option for designers, never a level-file key): a lost
+// fight, a saw and a saw's damage leave the player's number and state as they are; each loss is
+// counted (Waived()) and traced as `ev:"waived"`, and the run goes on. Everything else, the
+// other party's side of the contact included, happens as usual.
+//
+// Trace: `ev:"steer"` {obj, x} after a step of the steering that changed the sideways place;
+// `ev:"waived"` {obj, cause: "enemy" | "saw" | "damage", number} for each waived loss.
 #pragma once
 
 #include <memory>
@@ -91,6 +97,16 @@ class Player : public Character {
   static constexpr float kPixelsPerUnit = 100.f;
   static constexpr float kSteerClamp = 3.f;
 
+  // The designer's walk-through: losses are waived for every player made while it is set.
+  static void SetInvincible(bool on) { invincible_ = on; }
+  static bool Invincible() { return invincible_; }
+  struct WaivedLosses {
+    int fights = 0;   // lost fights with enemies
+    int saws = 0;     // saw hits (the saw's trigger)
+    int damage = 0;   // damage blows (the saw's solid box)
+  };
+  const WaivedLosses& Waived() const { return waived_; }
+
  private:
   friend class AttackBossState;
 
@@ -106,6 +122,8 @@ class Player : public Character {
   void OnEnemy(engine::Object& other);
   void OnGlove(engine::Object& other);
   void OnSaw();
+  // True (and counted and traced) when the walk-through waives this loss.
+  bool WaiveLoss(const char* cause, int& counter);
 
   std::unique_ptr<BeginGamePlayerState> _beginGamePlayerState;
   std::unique_ptr<AttackBossState> _attackBossState;
@@ -114,8 +132,10 @@ class Player : public Character {
   bool pressedBefore_ = false;  // the level's first press has been seen
   int steeringFinger_ = -1;     // the finger the last step steered with; -1: none (or the mouse)
   engine::ObjectRef label_;
+  WaivedLosses waived_;
 
   static engine::Ref<Player> instance_;
+  static bool invincible_;
 };
 
 }  // namespace Game::Scripts::Character

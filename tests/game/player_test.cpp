@@ -171,6 +171,42 @@ TEST(Player, ASawEndsTheRunWhateverTheNumber) {
   }
 }
 
+// The designer's walk-through: each loss is counted and traced as waived, the player keeps its
+// number and state, and the other party's side of the contact happens as usual.
+TEST(Player, TheWalkThroughWaivesLostFightsAndSawsAndPlaysOn) {
+  struct Invincible {
+    Invincible() { Player::SetInvincible(true); }
+    ~Invincible() { Player::SetInvincible(false); }
+  } on;
+  World t(with(10, ", " + gametest::enemyObject("Enemy", 12, 0, 2) + ", " + gametest::sawObject("Saw", 0, 5) + ", " +
+                       gametest::gloveObject("Glove 1", 0, 8)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Glove size up!", 120)) << "the run goes on past the fight and the saw";
+  EXPECT_EQ(t.p->GetHp(), 9) << "the losses keep the number; the saw's blow (2) and the glove (+1) count as usual";
+  EXPECT_NE(t.p->CurrentState(), t.p->DieState.get());
+  EXPECT_FALSE(t.lose()->enabled());
+  EXPECT_EQ(t.w.triggersOf("Enemy").size(), 1u) << "the stronger enemy still attacks";
+  EXPECT_EQ(t.p->Waived().fights, 1);
+  EXPECT_EQ(t.p->Waived().saws, 1);
+  EXPECT_EQ(t.p->Waived().damage, 0) << "a blow the number survives is not a loss";
+  std::vector<std::string> causes;
+  for (const nlohmann::json& line : t.w.traceLines())
+    if (line.value("ev", "") == "waived") causes.push_back(line.value("cause", ""));
+  EXPECT_EQ(causes, (std::vector<std::string>{"enemy", "saw"}));
+  // A blow that would take the number to zero is waived too.
+  t.p->GetDamaged(50);
+  EXPECT_EQ(t.p->GetHp(), 9);
+  EXPECT_EQ(t.p->Waived().damage, 1);
+}
+
+TEST(Player, WithoutTheWalkThroughNothingIsWaived) {
+  World t(with(10, ", " + gametest::enemyObject("Enemy", 12, 0, 2)));
+  t.run();
+  ASSERT_TRUE(t.runUntilLogged("Find enemy"));
+  EXPECT_EQ(t.p->CurrentState(), t.p->DieState.get());
+  for (const nlohmann::json& line : t.w.traceLines()) EXPECT_NE(line.value("ev", ""), "waived");
+}
+
 TEST(Player, TheGoalJumpsTwiceAFifthOfASecondApartAndCompletesTheLevel) {
   PlayerSceneOptions o = with(10, R"(, {"name": "Goal", "tag": "Goal", "position": [0, 0, 5],
       "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [8, 2, 1]}}, {"type": "Goal"}]})");
