@@ -3,6 +3,8 @@
 #include "game/characters/animator_character.h"
 #include "game/characters/enemy.h"
 #include "game/characters/lv_up_anim.h"
+#include "game/feel/camera_shake.h"
+#include "game/feel/run_feel.h"
 #include "game/flow/register_flow.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
@@ -15,6 +17,7 @@
 #include "game/objects/virtual_camera.h"
 #include "game/objects/world_space_ui.h"
 #include "game/player/player.h"
+#include "game/skins/wardrobe.h"
 #include "platform/core/registry.h"
 
 namespace Game {
@@ -38,6 +41,9 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<VirtualCamera>();
   registry.add<Goal>();
   registry.add<FuryBar>();
+  registry.add<Feel::RunFeel>();
+  registry.add<Feel::CameraShake>();
+  registry.add<Skins::Wardrobe>();
   registry.add<Item::Item>();
   Flow::registerFlowComponents(registry);
 }

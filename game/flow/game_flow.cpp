@@ -1,6 +1,7 @@
 #include "game/flow/game_flow.h"
 
 #include <any>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -127,6 +128,7 @@ void GameFlow::onStart() {
     ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
       if (!layout) layout = o.get<LevelLayout>();
     });
+    if (layout) goal_ = layout->goal;
     if (!layout || layout->LoadedFile() != levelFile_)
       engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but the track laid out '" +
                          (layout ? layout->LoadedFile() : std::string("nothing")) +
@@ -145,6 +147,14 @@ void GameFlow::onStart() {
     wire(w->rewardButton.get(), &GameFlow::TakeReward);
   }
   if (LoseScreen* l = loseScreen.get()) wire(l->retryButton.get(), &GameFlow::Retry);
+
+  if (!goal_)
+    ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
+      if (LevelLayout* l = o.get<LevelLayout>(); l && !goal_) goal_ = l->goal;
+    });
+  if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
+    startZ_ = player->object().transform().position().z;
+  ShowProgress();
 
   PlayMusic(music);
   ShowCoins();
@@ -181,7 +191,12 @@ void GameFlow::onUpdate() {
 
 void GameFlow::onLateUpdate() {
   // Late, so that an outcome reached by this frame's contacts and steps is seen in this frame.
-  if (phase_ != Phase::Play) return;
+  if (phase_ != Phase::Play) {
+    // Late, after the delayed calls: a lost boss fight enables it from one of them.
+    if (!won_) KeepPlayerLoseScreenHidden();
+    return;
+  }
+  ShowProgress();
   Level* level = Level::Instance();
   if (!level || level->CurrentState() == Level::State::Begin) return;
   if (!started_) {
@@ -218,8 +233,18 @@ void GameFlow::Decide(bool won) {
   }
   Trace(won ? "win" : "lose", {{"level", levelNumber_}, {"coins", coinsEarned_}});
   PlayEffect(won ? winSound : loseSound);
-  if (!won) Vibrate(Haptic::Heavy);
+  if (!won) {
+    Vibrate(Haptic::Heavy);
+    KeepPlayerLoseScreenHidden();
+  }
   ShowCoins();
+}
+
+void GameFlow::KeepPlayerLoseScreenHidden() {
+  // The player's death enables it in the frame of the hit (a lost boss fight a moment later);
+  // a reference and a flag read, so it can be asked every frame.
+  if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
+    if (engine::ui::Canvas* lose = player->loseUI.get(); lose && lose->enabled()) lose->setEnabled(false);
 }
 
 void GameFlow::ShowEndScreen() {
@@ -227,10 +252,8 @@ void GameFlow::ShowEndScreen() {
   if (won_) {
     if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
   } else {
-    // A death by the saw's own damage comes without the player's lose screen: shown here, so
-    // every loss ends on the same screen.
-    if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
-      if (engine::ui::Canvas* lose = player->loseUI.get(); lose && !lose->enabled()) player->OnLoseUI();
+    // Every loss ends on this one screen, whether or not the death showed the player's own.
+    KeepPlayerLoseScreenHidden();
     if (LoseScreen* l = loseScreen.get()) l->Show();
   }
   RunRecord& record = RunRecord::Of(engine());
@@ -334,6 +357,21 @@ void GameFlow::ShowCoins() {
   // While the level runs, the coins on their way count on the counter; a loss takes them back.
   const std::int64_t pending = phase_ == Phase::Play && pickups ? static_cast<std::int64_t>(pickups->CoinsCollected()) * coinValue : 0;
   h->SetCoins(saturatingAdd(owned, pending));
+}
+
+void GameFlow::ShowProgress() {
+  Hud* h = hud.get();
+  const engine::Object* goal = goal_.get();
+  const Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance();
+  if (!h || !goal || !player) return;
+  const float length = goal->transform().position().z - startZ_;
+  const float run = player->object().transform().position().z - startZ_;
+  float share = length > 0.f ? run / length : 1.f;
+  share = share > 0.f ? (share < 1.f ? share : 1.f) : 0.f;  // NaN reads as the start
+  // The bar moves by whole steps of a thousandth, so most frames write nothing.
+  if (std::fabs(share - shownProgress_) < 0.001f && share != 1.f) return;
+  shownProgress_ = share;
+  h->SetProgress(share);
 }
 
 std::vector<GameFlow::Choice> GameFlow::Choices() const {

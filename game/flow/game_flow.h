@@ -12,15 +12,19 @@
 //              on objects kept across loads, so that music goes on over reloads.
 //   Play       the level runs; `Gameplay.Play()` once the level has started. Each frame the
 //              level's outcome is read (game/level/outcome.h): the player's death (with or
-//              without its lose screen) or the boss beaten.
+//              without its lose screen) or the boss beaten; and the HUD's progress bar shows
+//              the share of the track run (from where the player stood to the goal).
 //   Decided    at the outcome: `Gameplay.Win()` or `Gameplay.Lose()`; the profile's PlayCount
 //              grows by one, and a win adds one to its Level and the coins earned (the coins
 //              that flew to the counter times `coinValue`, plus `winBonus`) to its CoinAmount.
 //              The win or lose effect plays; a loss also vibrates heavily.
 //   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
-//              reward offer) or the lose screen ("Retry", over the player's own lose screen,
-//              which is shown here too when the player's death came without it) comes up and
-//              the game counts as finished in the run's record.
+//              reward offer) or the lose screen (dimmed, the lose title, "Retry") comes up and
+//              the game counts as finished in the run's record. After a loss the player's own
+//              lose screen (its `loseUI` canvas, which its death enables at once) is kept
+//              hidden from the decision on: until the end screen the player sees what hit
+//              them, and then the flow's lose screen takes its place, so that one dimming
+//              covers the whole screen, the counters on the flow's canvas included.
 //   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
 //              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is
 //              added to the profile) and the offer goes. Any other outcome gives the offer back.
@@ -128,6 +132,8 @@ class GameFlow : public engine::Component {
   void Cover();
   void Reload();
   void ShowCoins();
+  void ShowProgress();
+  void KeepPlayerLoseScreenHidden();
   void Trace(const char* event, engine::TraceFields fields) const;
 
   static engine::Ref<GameFlow> s_instance;
@@ -143,6 +149,9 @@ class GameFlow : public engine::Component {
   int levelToPlay_ = 1;
   double decidedAt_ = 0.0;
   double coverUntil_ = 0.0;
+  engine::ObjectRef goal_;
+  float startZ_ = 0.f;
+  float shownProgress_ = -1.f;
 };
 
 }  // namespace Game::Scripts::Flow

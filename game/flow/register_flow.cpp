@@ -6,6 +6,7 @@
 #include "game/flow/run_record.h"
 #include "game/flow/screens.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/skin_shop.h"
 #include "game/flow/start_gate.h"
 #include "platform/core/registry.h"
 
@@ -22,6 +23,8 @@ void registerFlowComponents(engine::ComponentRegistry& registry) {
   registry.add<WinScreen>();
   registry.add<LoseScreen>();
   registry.add<SettingsPanel>();
+  registry.add<SkinTile>();
+  registry.add<SkinShop>();
 }
 
 }  // namespace Game::Scripts::Flow

@@ -37,13 +37,18 @@ void Hud::declareFields(engine::FieldList<Hud>& f) {
   f.add("coinsText", &Hud::coinsText);
   f.add("levelFormat", &Hud::levelFormat);
   f.add("coinsFormat", &Hud::coinsFormat);
+  f.add("progressFill", &Hud::progressFill);
 }
 void Hud::SetLevel(int level) { setText(levelText, FormatNumber(levelFormat, level)); }
 void Hud::SetCoins(int coins) { setText(coinsText, FormatNumber(coinsFormat, coins)); }
+void Hud::SetProgress(float share) {
+  if (engine::ui::Image* fill = progressFill.get()) fill->setFillAmount(share);
+}
 
 void StartScreen::declareFields(engine::FieldList<StartScreen>& f) {
   f.add("levelText", &StartScreen::levelText);
   f.add("settingsButton", &StartScreen::settingsButton);
+  f.add("shopButton", &StartScreen::shopButton);
   f.add("levelFormat", &StartScreen::levelFormat);
 }
 void StartScreen::SetLevel(int level) { setText(levelText, FormatNumber(levelFormat, level)); }

@@ -13,6 +13,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
 #include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace Game::Scripts::Flow {
@@ -25,21 +26,26 @@ void ShowObject(engine::Object& object, bool shown);
 // Makes a button pressable or not.
 void SetPressable(engine::Ref<engine::ui::Button> button, bool pressable);
 
-// Always on screen while the level runs: its number and the player's coins.
+// Always on screen while the level runs: its number, the player's coins and how far along the
+// track the player is.
 class Hud : public engine::Component {
   ENGINE_COMPONENT(Hud)
  public:
   static void declareFields(engine::FieldList<Hud>& f);
   void SetLevel(int level);
   void SetCoins(int coins);
+  // The share of the track run, 0 at the start to 1 at the goal (clamped).
+  void SetProgress(float share);
 
   engine::Ref<engine::ui::Text> levelText;
   engine::Ref<engine::ui::Text> coinsText;
+  engine::Ref<engine::ui::Image> progressFill;  // a bar filled from its left edge
   std::string levelFormat = "LEVEL {n}";
   std::string coinsFormat = "{n}";
 };
 
-// Over the level while it waits for the first touch: its number, a hint, the settings button.
+// Over the level while it waits for the first touch: its number, a hint, the settings and shop
+// buttons.
 class StartScreen : public engine::Component {
   ENGINE_COMPONENT(StartScreen)
  public:
@@ -49,6 +55,7 @@ class StartScreen : public engine::Component {
 
   engine::Ref<engine::ui::Text> levelText;
   engine::Ref<engine::ui::Button> settingsButton;
+  engine::Ref<engine::ui::Button> shopButton;
   std::string levelFormat = "LEVEL {n}";
 };
 
@@ -71,7 +78,8 @@ class WinScreen : public engine::Component {
   std::string coinsFormat = "+{n}";
 };
 
-// After a lost level, over the player's own lose screen: "Retry".
+// After a lost level: the screen dimmed, the lose title and "Retry". It takes the place of the
+// player's own lose screen, which the flow keeps hidden (game_flow.h).
 class LoseScreen : public engine::Component {
   ENGINE_COMPONENT(LoseScreen)
  public:

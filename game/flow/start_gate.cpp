@@ -2,6 +2,7 @@
 
 #include "game/flow/screens.h"
 #include "game/flow/settings_panel.h"
+#include "game/flow/skin_shop.h"
 #include "game/level/level.h"
 #include "platform/core/engine.h"
 #include "platform/ui/event_system.h"
@@ -13,17 +14,25 @@ using Game::Scripts::Level::Level;
 void StartGate::declareFields(engine::FieldList<StartGate>& f) {
   f.add("startScreen", &StartGate::startScreen);
   f.add("settingsPanel", &StartGate::settingsPanel);
+  f.add("skinShop", &StartGate::skinShop);
 }
 
 void StartGate::onStart() {
   StartScreen* screen = startScreen.get();
   if (!screen) return;
+  engine::Ref<StartGate> self(this);
   if (engine::ui::Button* button = screen->settingsButton.get()) {
-    engine::Ref<StartGate> self(this);
     button->addOnClick([self] {
       StartGate* gate = self.get();
       if (!gate || gate->done_) return;
       if (SettingsPanel* panel = gate->settingsPanel.get()) panel->Open();
+    });
+  }
+  if (engine::ui::Button* button = screen->shopButton.get()) {
+    button->addOnClick([self] {
+      StartGate* gate = self.get();
+      if (!gate || gate->done_) return;
+      if (SkinShop* shop = gate->skinShop.get()) shop->Open();
     });
   }
 }
@@ -39,6 +48,7 @@ void StartGate::onUpdate() {
     done_ = true;
     if (StartScreen* screen = startScreen.get()) screen->Show(false);
     if (SettingsPanel* panel = settingsPanel.get()) panel->Close();
+    if (SkinShop* shop = skinShop.get()) shop->Close();
     return;
   }
   Hold(InputBelongsToInterface());
@@ -47,7 +57,7 @@ void StartGate::onUpdate() {
 bool StartGate::InputBelongsToInterface() {
   const engine::Input& input = engine().input();
   const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
-  const bool panelOpen = settingsPanel && settingsPanel->IsOpen();
+  const bool panelOpen = PanelOpen();
   // A press belongs to the interface when a button takes it; what merely covers the screen
   // (the splash fading out, the loading screen) is not asked for anything by a press.
   auto onButton = [&](engine::Vec2 at) { return events && events->buttonAt(at) != nullptr; };
@@ -63,6 +73,12 @@ bool StartGate::InputBelongsToInterface() {
   for (const engine::Touch& t : input.touches())
     if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) interfaceFingers_.erase(t.fingerId);
   return belongs;
+}
+
+bool StartGate::PanelOpen() const {
+  const SettingsPanel* panel = settingsPanel.get();
+  const SkinShop* shop = skinShop.get();
+  return (panel && panel->IsOpen()) || (shop && shop->IsOpen());
 }
 
 void StartGate::Hold(bool hold) {

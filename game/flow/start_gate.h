@@ -13,8 +13,9 @@
 // press elsewhere starts the run exactly as it would without the gate. Holding and releasing
 // are written to the trace by the engine (`enabled` lines of the Level component).
 //
-// It also shows the start screen while the level waits, and opens the settings panel from the
-// start screen's settings button. Once the level has left Begin the gate lets go for good.
+// It also shows the start screen while the level waits, and opens the settings panel and the
+// skin shop from the start screen's buttons; the shop, like the panel, holds the level for as
+// long as it is open. Once the level has left Begin the gate lets go for good.
 #pragma once
 
 #include <set>
@@ -26,6 +27,7 @@
 namespace Game::Scripts::Flow {
 
 class SettingsPanel;
+class SkinShop;
 class StartScreen;
 
 class StartGate : public engine::Component {
@@ -41,9 +43,11 @@ class StartGate : public engine::Component {
 
   engine::Ref<StartScreen> startScreen;
   engine::Ref<SettingsPanel> settingsPanel;
+  engine::Ref<SkinShop> skinShop;
 
  private:
   bool InputBelongsToInterface();
+  bool PanelOpen() const;
   void Hold(bool hold);
 
   std::set<int> interfaceFingers_;  // fingers that began on the interface and are still down

@@ -150,9 +150,13 @@ TEST(Replay, TenAgainstTenLoses) {
   EXPECT_EQ(attack[0].second, "Attack");
   const auto states = r.of("state", r.playerPath);
   EXPECT_EQ(states.back()["state"], "DieState");
+  // The player's rule shows its lose screen at the loss; the flow hides it again in the same
+  // frame, so the hit is seen until the flow's own lose screen comes.
   const auto lose = r.of("enabled", r.path("Canvas/Lose UI"));
-  ASSERT_EQ(lose.size(), 2u) << "hidden at creation, shown at the loss";
+  ASSERT_EQ(lose.size(), 3u) << "hidden at creation, shown at the loss, kept back by the flow";
   EXPECT_EQ(lose[1]["enabled"], true);
+  EXPECT_EQ(lose[2]["enabled"], false);
+  EXPECT_EQ(lose[2]["f"], lose[1]["f"]);
 }
 
 TEST(Replay, TheSawEndsTheRunAtZero) {
@@ -164,7 +168,10 @@ TEST(Replay, TheSawEndsTheRunAtZero) {
   EXPECT_TRUE(contains(hp, {9, 7, 0})) << "damage 2, then the rule's 0";
   EXPECT_EQ(out.playerHp, 0);
   EXPECT_EQ(r.of("state", r.playerPath).back()["state"], "DieState");
-  EXPECT_EQ(r.of("enabled", r.path("Canvas/Lose UI")).back()["enabled"], true);
+  const auto lose = r.of("enabled", r.path("Canvas/Lose UI"));
+  ASSERT_GE(lose.size(), 3u);
+  EXPECT_EQ(lose[lose.size() - 2]["enabled"], true) << "the saw rule shows the player's lose screen";
+  EXPECT_EQ(lose.back()["enabled"], false) << "and the flow keeps it back for its own";
 }
 
 TEST(Replay, DragsOfHundredFiftyAndFourHundredPixels) {

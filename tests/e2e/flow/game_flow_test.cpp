@@ -185,17 +185,46 @@ TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
   EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
 }
 
-TEST(GameFlow, ADeathWithoutThePlayersLoseScreenStillEndsOnIt) {
-  FlowWorld r;
-  r.pressAndHold();
-  ASSERT_TRUE(r.runToPhase(Phase::Decided));
-  // As after a death by the saw's own damage: the player's lose screen is not up.
-  engine::ui::Canvas* lose = Player::Instance()->loseUI.get();
-  ASSERT_NE(lose, nullptr);
-  lose->setEnabled(false);
-  ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 200));
-  EXPECT_TRUE(lose->enabled());
-  EXPECT_TRUE(r.choice(Kind::Retry).has_value());
+// Where a graphic comes in the draw order (later draws on top); -1 when it is not drawn.
+int drawPlace(const engine::Engine& e, const engine::Object& object) {
+  const std::vector<engine::ui::GraphicItem> items = engine::ui::shownGraphics(e);
+  for (std::size_t i = 0; i < items.size(); ++i)
+    if (&items[i].graphic->object() == &object) return static_cast<int>(i);
+  return -1;
+}
+
+TEST(GameFlow, ALossShowsTheHitFirstThenOneLoseScreenDimmingEverything) {
+  // With the player's own lose screen shown by its death, and without it (as after a death by
+  // the saw's own damage).
+  for (bool playersScreenShown : {true, false}) {
+    SCOPED_TRACE(playersScreenShown ? "player's lose screen shown" : "player's lose screen not shown");
+    FlowWorld r;
+    r.pressAndHold();
+    ASSERT_TRUE(r.runToPhase(Phase::Decided));
+    engine::ui::Canvas* lose = Player::Instance()->loseUI.get();
+    ASSERT_NE(lose, nullptr);
+    if (!playersScreenShown) lose->setEnabled(false);
+    // Until the end screen the level is seen as it was at the hit.
+    r.frames(30);
+    ASSERT_EQ(r.flow().CurrentPhase(), Phase::Decided);
+    EXPECT_FALSE(lose->enabled());
+    EXPECT_FALSE(r.flow().loseScreen->object().activeInHierarchy());
+
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 200));
+    EXPECT_FALSE(lose->enabled()) << "the flow's lose screen takes its place";
+    EXPECT_TRUE(r.choice(Kind::Retry).has_value());
+    // One dimming over the coin icon, the coin number and the level's title alike.
+    const std::vector<engine::ObjectId>& parts = r.flow().loseScreen->object().transform().childIds();
+    ASSERT_FALSE(parts.empty());
+    engine::Object* dim = r.w.engine().object(parts[0]);
+    ASSERT_NE(dim, nullptr);
+    ASSERT_EQ(dim->name(), "Dim");
+    const int dimAt = drawPlace(r.w.engine(), *dim);
+    ASSERT_GE(dimAt, 0);
+    const engine::Object* under[] = {r.w.find("Coin Label"), &r.flow().hud->coinsText->object(), &r.flow().hud->levelText->object()};
+    for (const engine::Object* o : under) EXPECT_LT(drawPlace(r.w.engine(), *o), dimAt) << o->name();
+    EXPECT_GT(drawPlace(r.w.engine(), r.flow().loseScreen->retryButton->object()), dimAt);
+  }
 }
 
 TEST(GameFlow, TheProfilesLevelChoosesTheFileAndTheLastOnesRepeat) {

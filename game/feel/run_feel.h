@@ -1,0 +1,121 @@
+// RunFeel: what the player feels of the run's big moments, shown and never simulated.
+//
+//   a won fight against an enemy   a hit-stop: for `hitStopFrames` frames the view and the
+//                                  player's model hold still where they were drawn, then catch
+//                                  up; plus a light shake
+//   a hit (the number falls)       a shake of `hitShake`
+//   the player's death             a strong shake (`deathShake`); the flow keeps the lose screen
+//                                  back meanwhile (game_flow.h), so the hit is seen
+//   the number changes             the number's label punches: it swells to `punchScale` and
+//                                  settles back over `punchSeconds` (the player's and the boss's)
+//   a hit on the boss              a light shake
+//   the boss falls                 confetti (the `confetti` emitters, moved over the boss), a
+//                                  shake, and a slow motion of the fall: the boss's animator runs
+//                                  at `slowMotion` times its speed for `slowSeconds`
+// None of it touches the simulated clock or anything the rules read: the time scale stays 1,
+// the player's root and collider move as always (only its model's children are held back in
+// a hit-stop, and put back at the end of each frame, after the draw), the camera is shaken
+// after the brain has placed it and put back after the draw (camera_shake.h), and the
+// boss's fall clip carries no events, so its slower pose changes no sound or trace line. Real
+// time drives the effects, so a frozen game (time scale 0) still settles them.
+//
+// It watches the player and the boss in its late step (after the contacts and every character's
+// step of the frame): the number, the state and the boss's number, read through the handles it
+// took at its start, when it also looks up the boss (tag "Boss"), the main camera (to which it
+// adds the CameraShake) and the model's children. Nothing is looked up, scanned or allocated per
+// frame. Without a player, a boss or a camera the matching effects are skipped. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/math/vec.h"
+
+namespace engine::animation {
+class Animator;
+}
+namespace engine::particles {
+class ParticleSystem;
+}
+namespace Game::Scripts::Character {
+class CharacterState;
+class Character;
+class Player;
+}  // namespace Game::Scripts::Character
+
+namespace Game::Scripts::Feel {
+
+class CameraShake;
+
+class RunFeel : public engine::Component {
+  ENGINE_COMPONENT(RunFeel)
+ public:
+  static void declareFields(engine::FieldList<RunFeel>& f);
+
+  void onStart() override;
+  void onLateUpdate() override;
+
+  // For tests: what is running now.
+  int HitStopFramesLeft() const { return holdLeft_; }
+  bool SlowMotion() const { return slowing_; }
+  CameraShake* Shake() const { return shake_.get(); }
+
+  // Authored.
+  float winShake = 0.12f;
+  float hitShake = 0.25f;
+  float deathShake = 0.5f;
+  float bossHitShake = 0.15f;
+  float bossFallShake = 0.35f;
+  float shakeSeconds = 0.3f;
+  int hitStopFrames = 4;
+  float punchScale = 1.45f;
+  float punchSeconds = 0.25f;
+  std::vector<engine::Ref<engine::particles::ParticleSystem>> confetti;
+  float confettiHeight = 3.f;
+  float slowMotion = 0.3f;
+  float slowSeconds = 1.5f;
+
+ private:
+  struct Punch {
+    engine::ObjectRef label;
+    engine::Vec3 baseScale{1.f, 1.f, 1.f};
+    float left = 0.f;
+  };
+  struct HeldPart {
+    engine::ObjectRef part;
+    engine::Vec3 basePosition{};
+  };
+
+  void WatchPlayer();
+  void WatchBoss();
+  void Kick(float amplitude);
+  void StartHitStop();
+  void StepHitStop();
+  void EndHitStop();
+  void PutModelBack();
+  void StartPunch(Punch& punch);
+  void StepPunch(Punch& punch, float dt);
+  void BossFell();
+
+  engine::Ref<Game::Scripts::Character::Player> player_;
+  engine::Ref<Game::Scripts::Character::Character> boss_;
+  engine::Ref<engine::animation::Animator> bossAnimator_;
+  engine::Ref<CameraShake> shake_;
+  std::vector<HeldPart> model_;
+  Punch playerPunch_;
+  Punch bossPunch_;
+  int playerHp_ = 0;
+  int bossHp_ = 0;
+  const Game::Scripts::Character::CharacterState* playerState_ = nullptr;
+  bool bossFell_ = false;
+  int holdLeft_ = 0;
+  bool modelMoved_ = false;
+  engine::Vec3 holdFrom_{};
+  bool slowing_ = false;
+  float bossSpeed_ = 1.f;
+  double slowUntil_ = 0.0;
+};
+
+}  // namespace Game::Scripts::Feel

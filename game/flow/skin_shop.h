@@ -1,0 +1,94 @@
+// SkinShop: the shop of skins, opened from the start screen, where coins buy skins and an owned
+// skin is put on.
+//
+// A view with behaviour, like the settings panel: it sits on the panel's root object, which is
+// authored hidden, so its creation (when the shop is first opened) makes its tiles: one copy of
+// the authored `tileTemplate` (a hidden object carrying a SkinTile) for each skin of the
+// running level's wardrobe (Wardrobe::Instance(), on the flow's object), laid out in `columns`
+// columns from `firstTile` by `tileStep` (reference pixels) under the template's parent. A press on a tile chooses its skin
+// (Wardrobe::Choose): an owned one is put on, one the coins reach is bought and put on, any
+// other leaves everything as it was and says `tooDearText`. The player standing on the start
+// screen is dressed at once. Tiles show the skin's colours, its name, and its price, or
+// `wearText` when owned, `wornText` when worn. The back button and the back key close it.
+//
+// While the shop is open it says so (IsOpen): the start gate reads it to keep every press in
+// the shop away from the level, so a press in the shop never starts the run.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/refs.h"
+#include "platform/math/color.h"
+#include "platform/math/vec.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+
+namespace Game::Scripts::Skins {
+class Wardrobe;
+}
+
+namespace Game::Scripts::Flow {
+
+// One tile of the shop: the parts the shop fills in.
+class SkinTile : public engine::Component {
+  ENGINE_COMPONENT(SkinTile)
+ public:
+  static void declareFields(engine::FieldList<SkinTile>& f);
+
+  engine::Ref<engine::ui::Button> button;
+  engine::Ref<engine::ui::Image> background;
+  engine::Ref<engine::ui::Image> body;
+  engine::Ref<engine::ui::Image> hat;
+  engine::Ref<engine::ui::Text> nameText;
+  engine::Ref<engine::ui::Text> priceText;
+  engine::ObjectRef coinIcon;  // shown beside the price only while the skin is for sale
+};
+
+class SkinShop : public engine::Component {
+  ENGINE_COMPONENT(SkinShop)
+ public:
+  static void declareFields(engine::FieldList<SkinShop>& f);
+
+  void onCreate() override;
+  void onUpdate() override;
+
+  void Open();
+  void Close();
+  bool IsOpen() const;
+  // Presses the tile of the catalogue's skin at `index`, as a press on it does.
+  void Choose(int index);
+  // Writes the coins, and each tile's price or state.
+  void Refresh();
+
+  int TileCount() const { return static_cast<int>(tiles_.size()); }
+  SkinTile* Tile(int index) const;
+
+  engine::ObjectRef tileTemplate;
+  int columns = 2;
+  engine::Vec2 firstTile{-230.f, 430.f};
+  engine::Vec2 tileStep{460.f, -330.f};
+  engine::Ref<engine::ui::Text> coinsText;
+  engine::Ref<engine::ui::Text> messageText;
+  engine::Ref<engine::ui::Button> backButton;
+  std::string coinsFormat = "{n}";
+  std::string priceFormat = "{n}";
+  std::string wearText = "WEAR";
+  std::string wornText = "WORN";
+  std::string tooDearText = "NOT ENOUGH COINS";
+  engine::Color tileColor = engine::Color::white();
+  engine::Color wornTileColor = engine::Color::white();
+  std::string clickSound = "click";
+  std::string buySound = "coin";
+
+ private:
+  void MakeTiles();
+  void SetMessage(const std::string& text);
+
+  std::vector<engine::Ref<SkinTile>> tiles_;
+};
+
+}  // namespace Game::Scripts::Flow

@@ -1,0 +1,225 @@
+// The skin shop inside the real Gameplay scene: reached from the start screen, buying with
+// coins, putting on owned skins, the worn skin on the player when the level is made, presses in
+// the shop that never start the run, and a save file written before the shop that still loads
+// and keeps its format.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/data/game_settings.h"
+#include "framework/data/profile.h"
+#include "framework/data/security.h"
+#include "game/flow/game_flow.h"
+#include "game/flow/screens.h"
+#include "game/flow/skin_shop.h"
+#include "game/level/level.h"
+#include "game/player/player.h"
+#include "game/skins/wardrobe.h"
+#include "platform/render/render_components.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/layout.h"
+#include "tests/e2e/level_world.h"
+
+namespace {
+
+using Game::Scripts::Character::Player;
+using Game::Scripts::Flow::SkinShop;
+using Game::Scripts::Flow::StartScreen;
+using Game::Scripts::Level::Level;
+using Game::Scripts::Skins::Wardrobe;
+
+constexpr const char* kPass = "Wren7531";
+
+struct ShopWorld : e2e::LevelWorld {
+  ShopWorld() : LevelWorld(false) {
+    Plumvane::setGameSettings({.savePassPhrase = kPass});
+    w.engine().createObject("EventSystem").add<engine::ui::EventSystem>();
+  }
+  ~ShopWorld() { Plumvane::resetGameSettings(); }
+
+  Plumvane::Profile& profile() { return *Plumvane::Profile::Instance(); }
+  SkinShop& shop() {
+    auto* s = w.find("Skin Shop")->get<SkinShop>();
+    EXPECT_NE(s, nullptr);
+    return *s;
+  }
+  void tapButton(engine::Ref<engine::ui::Button> button) {
+    ASSERT_TRUE(button.get());
+    const auto quad = engine::ui::screenQuadOf(button->object());
+    ASSERT_TRUE(quad.has_value());
+    w.touch(engine::TouchPhase::Began, quad->center().x, quad->center().y, 3);
+    frame();
+    w.touch(engine::TouchPhase::Ended, quad->center().x, quad->center().y, 3);
+    frame();
+  }
+  // The colour of a part of the player's model, found by name below it.
+  engine::Color partColour(const std::string& part) {
+    std::vector<engine::Object*> open{&Player::Instance()->object()};
+    while (!open.empty()) {
+      engine::Object* o = open.back();
+      open.pop_back();
+      if (o != &Player::Instance()->object() && o->name() == part) return o->get<engine::MeshRenderer>()->color;
+      for (engine::ObjectId id : o->transform().childIds()) open.push_back(w.engine().object(id));
+    }
+    ADD_FAILURE() << "the player has no " << part;
+    return {};
+  }
+  const Game::Scripts::Skins::Skin& skin(const std::string& name) {
+    for (const auto& s : Wardrobe::Instance()->Catalogue())
+      if (s.name == name) return s;
+    ADD_FAILURE() << "no skin " << name;
+    return Wardrobe::Instance()->Catalogue().front();
+  }
+  int tileOf(const std::string& name) {
+    const auto& c = Wardrobe::Instance()->Catalogue();
+    for (std::size_t i = 0; i < c.size(); ++i)
+      if (c[i].name == name) return static_cast<int>(i);
+    return -1;
+  }
+  std::string priceShown(int tile) { return shop().Tile(tile)->priceText->text(); }
+
+  void writeSave(const std::string& record) {
+    std::ofstream(Plumvane::Profile::SaveFilePath(), std::ios::binary) << Plumvane::Security::Encrypt(record, kPass);
+  }
+  std::string savedRecord() {
+    std::ifstream in(Plumvane::Profile::SaveFilePath(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return Plumvane::Security::Decrypt(text.str(), kPass);
+  }
+};
+
+TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
+  ShopWorld r;
+  r.profile().CoinAmount(400);
+  r.load();
+  r.frames(20);
+  ASSERT_GE(Wardrobe::Instance()->Catalogue().size(), 6u) << "at least six skins";
+  EXPECT_EQ(r.partColour("Body"), r.skin("Boy").body) << "a fresh record wears the first skin";
+
+  r.tapButton(r.w.find("Start Screen")->get<StartScreen>()->shopButton);
+  ASSERT_TRUE(r.shop().IsOpen());
+  ASSERT_EQ(r.shop().TileCount(), static_cast<int>(Wardrobe::Instance()->Catalogue().size()));
+  EXPECT_EQ(r.shop().coinsText->text(), "400");
+  EXPECT_EQ(r.priceShown(r.tileOf("Boy")), "WORN");
+  EXPECT_EQ(r.priceShown(r.tileOf("Ninja")), std::to_string(r.skin("Ninja").price));
+
+  // Bought: paid for, owned, worn, on the player at once.
+  r.tapButton(r.shop().Tile(r.tileOf("Ninja"))->button);
+  EXPECT_EQ(r.profile().CoinAmount(), 400 - r.skin("Ninja").price);
+  EXPECT_EQ(*r.profile().Skins(), (std::vector<std::string>{"Boy", "Ninja"}));
+  EXPECT_EQ(r.profile().CurrentSkin(), "Ninja");
+  EXPECT_EQ(r.partColour("Body"), r.skin("Ninja").body);
+  EXPECT_EQ(r.priceShown(r.tileOf("Ninja")), "WORN");
+  EXPECT_EQ(r.priceShown(r.tileOf("Boy")), "WEAR");
+
+  // Too dear: nothing changes but the message.
+  const int coins = r.profile().CoinAmount();
+  ASSERT_LT(coins, r.skin("Gold").price);
+  r.tapButton(r.shop().Tile(r.tileOf("Gold"))->button);
+  EXPECT_EQ(r.profile().CoinAmount(), coins);
+  EXPECT_EQ(r.profile().Skins()->size(), 2u);
+  EXPECT_EQ(r.profile().CurrentSkin(), "Ninja");
+  EXPECT_EQ(r.shop().messageText->text(), "NOT ENOUGH COINS");
+
+  // An owned skin is put on again for nothing.
+  r.tapButton(r.shop().Tile(r.tileOf("Boy"))->button);
+  EXPECT_EQ(r.profile().CoinAmount(), coins);
+  EXPECT_EQ(r.profile().CurrentSkin(), "Boy");
+  EXPECT_EQ(r.partColour("Body"), r.skin("Boy").body);
+  EXPECT_EQ(r.shop().messageText->text(), "");
+
+  // A press on the shop's dim, where a press would start the run on the start screen.
+  r.w.touch(engine::TouchPhase::Began, 540, 600, 4);
+  r.frame();
+  r.w.touch(engine::TouchPhase::Ended, 540, 600, 4);
+  r.frame();
+  r.tapButton(r.shop().backButton);
+  EXPECT_FALSE(r.shop().IsOpen());
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin) << "no press in the shop started the run";
+  EXPECT_TRUE(Level::Instance()->enabled());
+  // A press elsewhere starts it at once.
+  r.w.touch(engine::TouchPhase::Began, 540, 600, 0);
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
+}
+
+TEST(SkinShop, ASaveFileWrittenBeforeTheShopLoadsAndKeepsItsFormat) {
+  struct Case {
+    const char* record;
+    const char* worn;  // the skin on the player when the level is made
+  };
+  for (Case c : {
+           // As every earlier version wrote it.
+           Case{R"({"nCoins":500,"level":3,"playCount":4,"nTablets":1,"firstTime":"03/15/2021 14:05:09","skins":["Boy"],"currentSkin":0})", "Boy"},
+           Case{R"({"nCoins":500,"level":3,"playCount":4,"nTablets":1,"firstTime":"03/15/2021 14:05:09","skins":["Boy","Lime"],"currentSkin":1})", "Lime"},
+           // A name the catalogue does not know, and an index outside the list: the first skin.
+           Case{R"({"nCoins":500,"level":3,"playCount":4,"nTablets":1,"firstTime":"03/15/2021 14:05:09","skins":["Boy","Pirate"],"currentSkin":1})", "Boy"},
+           Case{R"({"nCoins":500,"level":3,"playCount":4,"nTablets":1,"firstTime":"03/15/2021 14:05:09","skins":["Boy"],"currentSkin":7})", "Boy"},
+       }) {
+    SCOPED_TRACE(c.record);
+    ShopWorld r;
+    r.writeSave(c.record);
+    r.load();
+    r.frames(5);
+    EXPECT_EQ(r.profile().Level(), 3);
+    EXPECT_EQ(r.profile().CoinAmount(), 500);
+    EXPECT_EQ(r.partColour("Body"), r.skin(c.worn).body);
+
+    r.tapButton(r.w.find("Start Screen")->get<StartScreen>()->shopButton);
+    r.tapButton(r.shop().Tile(r.tileOf("Royal"))->button);
+    r.frames(2);
+    // The same seven keys in the same order, the bought name appended, the index pointing at it.
+    const nlohmann::json before = nlohmann::json::parse(c.record);
+    const nlohmann::json saved = nlohmann::json::parse(r.savedRecord());
+    std::vector<std::string> keys;
+    for (auto it = saved.begin(); it != saved.end(); ++it) keys.push_back(it.key());
+    EXPECT_EQ(r.savedRecord().rfind("{\"nCoins\":", 0), 0u);
+    EXPECT_EQ(saved.size(), 7u);
+    std::vector<std::string> skins = before["skins"];
+    skins.push_back("Royal");
+    EXPECT_EQ(saved["skins"], skins);
+    EXPECT_EQ(saved["currentSkin"], static_cast<int>(skins.size()) - 1);
+    EXPECT_EQ(saved["nCoins"], 500 - r.skin("Royal").price);
+    EXPECT_EQ(saved["firstTime"], before["firstTime"]);
+    EXPECT_EQ(r.partColour("Body"), r.skin("Royal").body);
+  }
+}
+
+TEST(Wardrobe, ACatalogueWhoseListsDifferInLengthSaysWhichAndOffersWhatAllDescribe) {
+  e2e::LevelWorld r(false);
+  r.w.loadText(R"({"objects": [{"name": "Flow", "components": [{"type": "Wardrobe", "fields": {
+      "names": ["Boy", "Ninja", "Lime"], "prices": [0, 150], "bodyColors": ["#3F8CFF", "#34304A", "#6FD65C"],
+      "hatColors": ["#E8352E", "#E8352E", "#FFE15A"]}}]}]})");
+  const Wardrobe* wardrobe = r.w.find("Flow")->get<Wardrobe>();
+  ASSERT_NE(wardrobe, nullptr);
+  EXPECT_EQ(wardrobe->Catalogue().size(), 2u);
+  bool named = false;
+  for (const std::string& line : r.w.logLines()) named = named || (line.find("'prices' has 2 entries but 'names' has 3") != std::string::npos);
+  EXPECT_TRUE(named);
+}
+
+TEST(Wardrobe, PuttingOnColoursTheBodyAndTheHatWhereverTheyAreAndToleratesEitherMissing) {
+  e2e::LevelWorld r(false);
+  r.w.loadText(R"({"objects": [
+    {"name": "Full", "children": [{"name": "Model", "children": [
+      {"name": "Body", "components": [{"type": "MeshRenderer"}]},
+      {"name": "Head", "children": [{"name": "Hat", "components": [{"type": "MeshRenderer"}]}]}]}]},
+    {"name": "Hatless", "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]},
+    {"name": "Bare"}
+  ]})");
+  const Game::Scripts::Skins::Skin skin{"Lava", 800, engine::Color::fromRgba8(0xFF5A4EFFu), engine::Color::fromRgba8(0x2A1F33FFu)};
+  EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Full"), skin), 2);
+  EXPECT_EQ(r.w.find("Body")->get<engine::MeshRenderer>()->color, skin.body);
+  EXPECT_EQ(r.w.find("Hat")->get<engine::MeshRenderer>()->color, skin.hat);
+  EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Hatless"), skin), 1);
+  EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Bare"), skin), 0);
+}
+
+}  // namespace
