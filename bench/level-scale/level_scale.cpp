@@ -112,7 +112,7 @@ Row playLevel(int items, std::uint64_t frames) {
   app::GameSession session;
   session.setFrontEndSetup([&](engine::Engine& e, std::string*) {
     std::vector<std::string> roots{(work / "content").string()};
-    for (const std::string& r : app::defaultContentRoots()) roots.push_back(r);
+    for (const std::string& r : app::contentRoots("")) roots.push_back(r);
     engine::content::setRoots(roots);
     e.input().setSource(std::make_unique<bench::SineDrag>());
     return true;
