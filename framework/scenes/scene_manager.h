@@ -177,6 +177,8 @@ class SceneManager : public Singleton<SceneManager> {
   void ConsumeScene(SceneBase* scene);
   void ReloadSceneNow(SceneID sceneId);
   void Adopt(const engine::Scene& scene);
+  // Nothing authored (no splash, no shields): made by Instance() for a scene that asked first.
+  bool MadeOnDemand() const;
   void TakeOver(SceneManager& earlier);
   void BringEventSystemIfNone();
   void Park(SceneBase& scene);

@@ -26,8 +26,8 @@ void SceneManager::onCreate() {
   _popupNode = &engine().createObject("popups", transform());
 
   // A manager made on demand before this one already holds what was loaded before us.
-  if (!IsShuttingDown())
-    if (SceneManager* earlier = Instance(); earlier && earlier != this) TakeOver(*earlier);
+  if (!IsShuttingDown() && !MadeOnDemand())
+    if (SceneManager* earlier = Instance(); earlier && earlier != this && earlier->MadeOnDemand()) TakeOver(*earlier);
 
   // The scenes present now, taken before adopting changes anything.
   std::vector<engine::SceneHandle> loaded;
@@ -77,10 +77,12 @@ void SceneManager::TakeOver(SceneManager& earlier) {
   if (earlier.splashHideAsked_) HideSplash();
 }
 
+bool SceneManager::MadeOnDemand() const { return !loadingScreen && !popupShield && !loadingShield; }
+
 void SceneManager::BringEventSystemIfNone() {
-  // Only a manager made on demand: with nothing authored there is no boot scene, and with it
-  // no event system; the level's buttons (the start screen's settings) still need one.
-  if (loadingScreen || popupShield || loadingShield || engine::ui::EventSystem::current()) return;
+  // Only a manager made on demand: there is no boot scene, and with it no event system; the
+  // level's buttons (the start screen's settings) still need one.
+  if (!MadeOnDemand() || engine::ui::EventSystem::current()) return;
   engine::Object& holder = engine().createObject("EventSystem", transform());
   holder.add<engine::ui::EventSystem>();
   ownEventSystem_ = &holder;

@@ -24,7 +24,11 @@ void Character::onUpdate() {
   if (_currentState) _currentState->Update();
   if (currentHp <= 0) {
     ChangeState(DieState.get());
-    if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
+    // Looked for once: nothing gives a dead character a canvas again.
+    if (!labelCanvasGone_) {
+      labelCanvasGone_ = true;
+      if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
+    }
   }
 }
 

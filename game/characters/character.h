@@ -94,6 +94,7 @@ class Character : public engine::Component {
 
  private:
   CharacterState* _currentState = nullptr;
+  bool labelCanvasGone_ = false;  // removed (or found missing) after death
 };
 
 }  // namespace Game::Scripts::Character
