@@ -111,11 +111,12 @@ TEST(Input, EventsAtPositionsNoScreenHasAreDroppedWithOneWarning) {
   ASSERT_EQ(warnings.size(), 1u) << "one warning for the run, not one per event";
   EXPECT_NE(warnings[0].find("dropped an event at a position"), std::string::npos) << warnings[0];
 
-  // From a replay file: 1e39 is a finite double and an infinite float.
+  // From a replay file: 1e30 is a float, but no screen has such a place. (1e39, finite as a
+  // double and infinite as a float, is refused by the replay reader itself.)
   engine::ReplaySource replay;
   std::string error;
   ASSERT_TRUE(engine::ReplaySource::parse("{\"f\":1,\"touch\":{\"id\":0,\"phase\":\"began\",\"x\":540,\"y\":400}}\n"
-                                          "{\"f\":2,\"touch\":{\"id\":0,\"phase\":\"moved\",\"x\":1e39,\"y\":400}}\n",
+                                          "{\"f\":2,\"touch\":{\"id\":0,\"phase\":\"moved\",\"x\":1e30,\"y\":400}}\n",
                                           "far.jsonl", &replay, &error))
       << error;
   Input in;
