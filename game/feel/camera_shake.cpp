@@ -16,6 +16,7 @@ void CameraShake::Kick(float amplitude, float seconds) {
   amplitude_ = amplitude;
   seconds_ = seconds;
   left_ = seconds;
+  KeepRestoring();
 }
 
 void CameraShake::Hold(int frames) {
@@ -26,16 +27,24 @@ void CameraShake::Hold(int frames) {
     heldRotation_ = drawnOnce_ ? drawnRotation_ : object().transform().rotation();
   }
   holdFrames_ = std::max(holdFrames_, frames);
+  KeepRestoring();
 }
 
-void CameraShake::onStart() { AfterEveryDraw(*this, &CameraShake::Restore); }
+void CameraShake::KeepRestoring() {
+  if (restoring_) return;
+  restoring_ = true;
+  AfterDraw::Until<CameraShake, &CameraShake::Restore>(*this);
+}
 
-void CameraShake::Restore() {
-  if (!applied_) return;
-  engine::Transform& t = object().transform();
-  t.setPosition(basePosition_);
-  t.setRotation(baseRotation_);
-  applied_ = false;
+bool CameraShake::Restore() {
+  if (applied_) {
+    engine::Transform& t = object().transform();
+    t.setPosition(basePosition_);
+    t.setRotation(baseRotation_);
+    applied_ = false;
+  }
+  restoring_ = left_ > 0.f || holdFrames_ > 0;
+  return restoring_;
 }
 
 void CameraShake::onLateUpdate() {

@@ -3,9 +3,9 @@
 // The camera brain puts the camera where the live rig says in every late step; this component
 // sits on the camera's own object and is added there after the brain (RunFeel does it at its
 // start), so its late step comes after the brain's in the same frame and only changes what is
-// drawn. At the end of the same frame (after the draw) it puts back the pose the brain had
-// chosen, so no offset ever reaches the brain, the rigs, or anything else that reads the camera
-// (a coin's flight aims at the coin counter through it): the view is shaken, the game is not.
+// drawn. Right after the draw (after_draw.h) it puts back the pose the brain had chosen, so no
+// offset ever reaches the brain, the rigs, or anything else that reads the camera (a coin's
+// flight aims at the coin counter through it): the view is shaken, the game is not.
 //
 //   Kick(amplitude, seconds)  a shake of up to `amplitude` world units across the view, dying
 //                             away over `seconds` of real time; a stronger kick replaces a
@@ -25,7 +25,6 @@ namespace Game::Scripts::Feel {
 class CameraShake : public engine::Component {
   ENGINE_COMPONENT(CameraShake)
  public:
-  void onStart() override;
   void onLateUpdate() override;
 
   void Kick(float amplitude, float seconds);
@@ -37,7 +36,9 @@ class CameraShake : public engine::Component {
   engine::Vec3 LastOffset() const { return lastOffset_; }
 
  private:
-  void Restore();
+  // Puts the brain's pose back after the draw; false once no effect is left to undo.
+  bool Restore();
+  void KeepRestoring();
 
   float amplitude_ = 0.f;
   float seconds_ = 0.f;
@@ -46,6 +47,7 @@ class CameraShake : public engine::Component {
   int holdFrames_ = 0;
   bool applied_ = false;   // the drawn pose differs from the brain's
   bool drawnOnce_ = false;
+  bool restoring_ = false;  // the after-draw task runs
   engine::Vec3 basePosition_{};
   engine::Quat baseRotation_{};
   engine::Vec3 drawnPosition_{};

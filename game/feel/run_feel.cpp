@@ -56,8 +56,6 @@ void RunFeel::onStart() {
     }
     if (auto* animator = bossObject->get<engine::animation::Animator>()) bossAnimator_ = animator;
   }
-  // The model held back by a hit-stop is drawn so, and put back right after the draw.
-  AfterEveryDraw(*this, &RunFeel::PutModelBack);
   // Added now, so that it comes after the camera's brain in the frame's order.
   if (engine::Camera* camera = engine::Camera::main()) {
     CameraShake* shake = camera->object().get<CameraShake>();
@@ -141,6 +139,11 @@ void RunFeel::StartHitStop() {
   // The model has already moved on in this frame: held where it was drawn last.
   holdFrom_ = player->object().transform().position() - player->object().transform().forward() * (player->speed * engine().time().deltaTime);
   if (CameraShake* shake = shake_.get()) shake->Hold(hitStopFrames);
+  // The held model is drawn so, and put back right after each draw.
+  if (!modelTask_) {
+    modelTask_ = true;
+    AfterDraw::Until<RunFeel, &RunFeel::AfterHitStopDraw>(*this);
+  }
 }
 
 void RunFeel::StepHitStop() {
@@ -168,6 +171,12 @@ void RunFeel::PutModelBack() {
   modelMoved_ = false;
   for (HeldPart& held : model_)
     if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition);
+}
+
+bool RunFeel::AfterHitStopDraw() {
+  PutModelBack();
+  modelTask_ = holdLeft_ > 0;
+  return modelTask_;
 }
 
 // ---------------------------------------------------------------- the number's punch

@@ -14,8 +14,8 @@
 //                                  at `slowMotion` times its speed for `slowSeconds`
 // None of it touches the simulated clock or anything the rules read: the time scale stays 1,
 // the player's root and collider move as always (only its model's children are held back in
-// a hit-stop, and put back at the end of each frame, after the draw), the camera is shaken
-// after the brain has placed it and put back after the draw (camera_shake.h), and the
+// a hit-stop, and put back right after each draw), the camera is shaken after the brain has
+// placed it and put back after the draw (camera_shake.h), and the
 // boss's fall clip carries no events, so its slower pose changes no sound or trace line. Real
 // time drives the effects, so a frozen game (time scale 0) still settles them.
 //
@@ -95,6 +95,8 @@ class RunFeel : public engine::Component {
   void StepHitStop();
   void EndHitStop();
   void PutModelBack();
+  // After each draw of a hit-stop; false once it is over.
+  bool AfterHitStopDraw();
   void StartPunch(Punch& punch);
   void StepPunch(Punch& punch, float dt);
   void BossFell();
@@ -112,6 +114,7 @@ class RunFeel : public engine::Component {
   bool bossFell_ = false;
   int holdLeft_ = 0;
   bool modelMoved_ = false;
+  bool modelTask_ = false;  // the after-draw task runs
   engine::Vec3 holdFrom_{};
   bool slowing_ = false;
   float bossSpeed_ = 1.f;

@@ -102,6 +102,8 @@ class GameFlow : public engine::Component {
   // The buttons shown, pressable and reachable by a press at their middle now; empty outside
   // the end screen.
   std::vector<Choice> Choices() const;
+  // Writes the coins on the HUD: the profile's, plus those on their way while the level runs.
+  void ShowCoins();
 
   // Authored.
   std::vector<std::string> levels;
@@ -131,7 +133,6 @@ class GameFlow : public engine::Component {
   void Leave(int levelToPlay, const char* event);
   void Cover();
   void Reload();
-  void ShowCoins();
   void ShowProgress();
   void KeepPlayerLoseScreenHidden();
   void Trace(const char* event, engine::TraceFields fields) const;

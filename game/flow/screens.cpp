@@ -40,7 +40,12 @@ void Hud::declareFields(engine::FieldList<Hud>& f) {
   f.add("progressFill", &Hud::progressFill);
 }
 void Hud::SetLevel(int level) { setText(levelText, FormatNumber(levelFormat, level)); }
-void Hud::SetCoins(int coins) { setText(coinsText, FormatNumber(coinsFormat, coins)); }
+void Hud::SetCoins(int coins) {
+  if (coinsShown_ && coins == shownCoins_) return;
+  coinsShown_ = true;
+  shownCoins_ = coins;
+  setText(coinsText, FormatNumber(coinsFormat, coins));
+}
 void Hud::SetProgress(float share) {
   if (engine::ui::Image* fill = progressFill.get()) fill->setFillAmount(share);
 }

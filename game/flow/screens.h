@@ -42,6 +42,11 @@ class Hud : public engine::Component {
   engine::Ref<engine::ui::Image> progressFill;  // a bar filled from its left edge
   std::string levelFormat = "LEVEL {n}";
   std::string coinsFormat = "{n}";
+
+ private:
+  // The coins are asked for every frame of a run: the text is only made again when they change.
+  bool coinsShown_ = false;
+  int shownCoins_ = 0;
 };
 
 // Over the level while it waits for the first touch: its number, a hint, the settings and shop

@@ -2,6 +2,7 @@
 
 #include "framework/data/profile.h"
 #include "game/flow/feedback.h"
+#include "game/flow/game_flow.h"
 #include "game/flow/screens.h"
 #include "game/skins/wardrobe.h"
 #include "platform/core/engine.h"
@@ -111,6 +112,8 @@ void SkinShop::Choose(int index) {
   const Choice choice = w->Choose(index);
   PlayEffect(choice == Choice::Bought ? buySound : clickSound);
   SetMessage(choice == Choice::TooDear ? tooDearText : "");
+  if (choice == Choice::Bought)
+    if (GameFlow* flow = GameFlow::Instance()) flow->ShowCoins();
   Refresh();
 }
 

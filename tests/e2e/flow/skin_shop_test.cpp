@@ -117,6 +117,9 @@ TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
   EXPECT_EQ(r.partColour("Body"), r.skin("Ninja").body);
   EXPECT_EQ(r.priceShown(r.tileOf("Ninja")), "WORN");
   EXPECT_EQ(r.priceShown(r.tileOf("Boy")), "WEAR");
+  EXPECT_EQ(r.shop().coinsText->text(), std::to_string(400 - r.skin("Ninja").price));
+  EXPECT_EQ(Game::Scripts::Flow::GameFlow::Instance()->hud->coinsText->text(), std::to_string(400 - r.skin("Ninja").price))
+      << "the counter behind the shop follows";
 
   // Too dear: nothing changes but the message.
   const int coins = r.profile().CoinAmount();
