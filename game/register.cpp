@@ -10,6 +10,7 @@
 #include "game/level/level_layout.h"
 #include "game/objects/coin.h"
 #include "game/objects/coin_label.h"
+#include "game/objects/label_plate.h"
 #include "game/objects/markers.h"
 #include "game/objects/movers.h"
 #include "game/objects/obstacle.h"
@@ -32,6 +33,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<Level::Level>();
   registry.add<Level::LevelLayout>();
   registry.add<WorldSpaceUi>();
+  registry.add<LabelPlate>();
   registry.add<Coin>();
   registry.add<CoinLabel>();
   registry.add<Obstacle::Saw>();

@@ -75,7 +75,7 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
     return fail(error, file, "", std::string("not valid JSON: ") + e.what());
   }
   if (!doc.is_object()) return fail(error, file, "", "a level file must be a JSON object");
-  static const std::set<std::string> kTopKeys = {"trackLength", "bossNumber", "playerNumber", "items", "name", "comment"};
+  static const std::set<std::string> kTopKeys = {"trackLength", "bossNumber", "playerNumber", "items", "name", "comment", "palette"};
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (!kTopKeys.count(it.key())) return fail(error, file, "", "unknown key \"" + it.key() + "\"");
 
@@ -88,6 +88,7 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
     if (!readCharacterNumber(doc, "playerNumber", &data.playerNumber, file, "", error)) return false;
     data.hasPlayerNumber = true;
   }
+  if (doc.contains("palette") && !ReadLevelPalette(doc["palette"], file, &data.palette, error)) return false;
   if (doc.contains("items")) {
     if (!doc["items"].is_array()) return fail(error, file, "", "\"items\" must be a list");
     static const std::set<std::string> kItemKeys = {"kind", "x", "z", "number", "reach", "omega", "speed", "name", "comment"};
@@ -154,6 +155,11 @@ void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
   f.add("player", &LevelLayout::player);
   f.add("arenaDistance", &LevelLayout::arenaDistance);
   f.add("floorMargin", &LevelLayout::floorMargin);
+  f.add("renderSettings", &LevelLayout::renderSettings);
+  f.add("skyCamera", &LevelLayout::skyCamera);
+  f.add("trackLooks", &LevelLayout::trackLooks);
+  f.add("railLooks", &LevelLayout::railLooks);
+  f.add("waterLooks", &LevelLayout::waterLooks);
 }
 
 void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
@@ -207,6 +213,12 @@ void LevelLayout::onCreate() {
     t->setLocalPosition({local.x, local.y, data.trackLength * 0.5f});
     t->setLocalScale({scale.x, scale.y, data.trackLength + 2.f * floorMargin + arenaDistance});
   }
+
+  ApplyLevelPalette(data.palette, {.settings = renderSettings.get(),
+                                   .camera = skyCamera.get(),
+                                   .track = &trackLooks,
+                                   .rails = &railLooks,
+                                   .water = &waterLooks});
 
   std::map<LevelItem::Kind, int> serials;
   for (const LevelItem& item : data.items)

@@ -1,8 +1,8 @@
 // LevelLayout: lays a level out from a level file when it is created, so that levels are data.
 //
 // A level file (content/levels/*.json, described in content/levels/README.md) gives the track's
-// length (the goal's z), the boss's number, optionally the player's starting number, and a list
-// of items, each a kind, a place (x across the track, z along it) and, for enemies, a number:
+// length (the goal's z), the boss's number, optionally the player's starting number and the
+// level's palette of colours (level_palette.h), and a list of items, each a kind, a place (x across the track, z along it) and, for enemies, a number:
 //
 //   {"trackLength": 200, "bossNumber": 100, "playerNumber": 1,
 //    "items": [{"kind": "glove", "z": 15, "x": -2},
@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "game/level/level_palette.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
@@ -57,6 +58,7 @@ struct LevelData {
   bool hasPlayerNumber = false;
   int playerNumber = 0;
   std::vector<LevelItem> items;
+  LevelPalette palette;  // colours of the level's looks (level_palette.h); none given: the scene's
 };
 
 // Reads a level file's text; `file` names it in messages.
@@ -90,6 +92,12 @@ class LevelLayout : public engine::Component {
   engine::Ref<Game::Scripts::Character::Player> player;
   float arenaDistance = 8.f;
   float floorMargin = 10.f;  // floor beyond each end of the track
+  // What the level's palette paints (level_palette.h).
+  engine::Ref<engine::RenderSettings> renderSettings;
+  engine::Ref<engine::Camera> skyCamera;
+  std::vector<engine::Ref<engine::MeshRenderer>> trackLooks;
+  std::vector<engine::Ref<engine::MeshRenderer>> railLooks;
+  std::vector<engine::Ref<engine::MeshRenderer>> waterLooks;
 
   // What was laid out, for tests and the bot.
   bool LaidOut() const { return laidOut_; }

@@ -21,7 +21,7 @@
 namespace engine::render {
 namespace {
 
-constexpr int kMeshKinds = 6;
+constexpr int kMeshKinds = kMeshKindCount;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;

@@ -1,5 +1,7 @@
 #include "platform/render/meshes.h"
 
+#include "platform/render/shaped_meshes.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -141,6 +143,10 @@ MeshData buildMesh(MeshKind kind, const MeshDetail& detail) {
     case MeshKind::Cylinder: return buildCylinder(detail);
     case MeshKind::Plane: return buildPlane();
     case MeshKind::Quad: return buildQuad();
+    case MeshKind::LowSphere:
+    case MeshKind::LowCapsule:
+    case MeshKind::LowCylinder:
+    case MeshKind::Cone: return buildShapedMesh(kind);
   }
   assert(false && "unknown MeshKind");
   return {};

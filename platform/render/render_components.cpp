@@ -11,13 +11,17 @@
 namespace engine::render {
 
 std::optional<MeshKind> meshKindFromName(std::string_view name) {
-  static constexpr std::array<std::pair<std::string_view, MeshKind>, 6> kNames{{
+  static constexpr std::array<std::pair<std::string_view, MeshKind>, kMeshKindCount> kNames{{
       {"box", MeshKind::Box},
       {"sphere", MeshKind::Sphere},
       {"capsule", MeshKind::Capsule},
       {"cylinder", MeshKind::Cylinder},
       {"plane", MeshKind::Plane},
       {"quad", MeshKind::Quad},
+      {"lowsphere", MeshKind::LowSphere},
+      {"lowcapsule", MeshKind::LowCapsule},
+      {"lowcylinder", MeshKind::LowCylinder},
+      {"cone", MeshKind::Cone},
   }};
   for (const auto& [known, kind] : kNames) {
     if (known.size() != name.size()) continue;
@@ -36,7 +40,7 @@ namespace engine {
 void MeshRenderer::onCreate() {
   if (!kind())
     log::error("MeshRenderer on \"" + object().path() + "\": mesh \"" + mesh +
-               "\" is none of box, sphere, capsule, cylinder, plane, quad; it is not drawn");
+               "\" is none of box, sphere, capsule, cylinder, plane, quad, lowsphere, lowcapsule, lowcylinder, cone; it is not drawn");
 }
 
 void render::registerRenderComponents(ComponentRegistry& registry) {

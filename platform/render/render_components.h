@@ -14,7 +14,7 @@
 // default sun is used, without RenderSettings the default ambient, no fog, and the main
 // camera's background colour.
 //
-// A mesh name that is not one of the six is a content error: MeshRenderer logs it once, naming
+// A mesh name that is none of these is a content error: MeshRenderer logs it once, naming
 // the object and the value, when it is created, and draws nothing.
 #pragma once
 
@@ -32,7 +32,8 @@ namespace engine {
 class ComponentRegistry;
 
 namespace render {
-// "box", "sphere", "capsule", "cylinder", "plane", "quad" (any case); none for another name.
+// "box", "sphere", "capsule", "cylinder", "plane", "quad", and the shaped meshes "lowsphere",
+// "lowcapsule", "lowcylinder", "cone" (any case); none for another name.
 [[nodiscard]] std::optional<MeshKind> meshKindFromName(std::string_view name);
 }  // namespace render
 

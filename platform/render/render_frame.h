@@ -58,8 +58,9 @@ struct Fog {
 
 // The six primitive meshes, in unit sizes: box 1 x 1 x 1 centred; sphere of diameter 1;
 // capsule 2 high, diameter 1, along y; cylinder 2 high, diameter 1, along y; plane 10 x 10 in
-// xz facing +y; quad 1 x 1 in xy facing -z.
-enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad };
+// xz facing +y; quad 1 x 1 in xy facing -z. After them the shaped meshes (shaped_meshes.h).
+enum class MeshKind { Box, Sphere, Capsule, Cylinder, Plane, Quad, LowSphere, LowCapsule, LowCylinder, Cone };
+inline constexpr int kMeshKindCount = 10;
 
 struct MeshDraw {
   MeshKind mesh = MeshKind::Box;

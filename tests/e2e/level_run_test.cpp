@@ -1,12 +1,16 @@
 // Level 1 as the player meets it: the Gameplay scene from content, run headless frame by frame.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/bot/autoplay.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/level/outcome.h"
 #include "game/player/player.h"
 #include "framework/scenes/scene_manager.h"
+#include "platform/camera/camera.h"
+#include "platform/ui/text.h"
 #include "tests/e2e/level_world.h"
 
 namespace {
@@ -79,6 +83,24 @@ TEST(LevelRun, TheBotWinsTheLevel) {
   EXPECT_EQ(out.kind, Game::LevelOutcome::Won) << "numbers on the way: " << route;
   EXPECT_GT(out.playerHp, 100) << "numbers on the way: " << route;
   EXPECT_TRUE(r.w.errors().empty());
+}
+
+TEST(LevelRun, TheGainPopsOverThePlayer) {
+  LevelRunWorld r;
+  r.w.engine().input().setSource(Game::makeAutoplaySource(r.w.engine()));
+  engine::Object* gain = r.w.find("Level Up");
+  ASSERT_NE(gain, nullptr);
+  auto* text = gain->get<engine::ui::Text>();
+  ASSERT_TRUE(r.runUntil([&] { return text->enabled(); }, 60 * 10)) << "no gain in the first ten seconds";
+  r.w.frame();
+  // On screen, the "+N" stands on the player's figure, not over the track ahead of it.
+  const engine::Camera* camera = engine::Camera::main();
+  const engine::Vec3 at = Player::Instance()->transform().position();
+  const engine::Vec3 feet = camera->worldToScreenPoint(at), head = camera->worldToScreenPoint(at + engine::Vec3{0.f, 2.2f, 0.f});
+  const engine::Vec3 shown = gain->transform().position();
+  EXPECT_GT(shown.y, feet.y);
+  EXPECT_LT(shown.y, head.y + 60.f);
+  EXPECT_LT(std::abs(shown.x - feet.x), 150.f);
 }
 
 }  // namespace

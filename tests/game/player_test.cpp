@@ -64,6 +64,8 @@ TEST(Player, CreationWaitsInTheBeginStateWithItsScreensHidden) {
   ASSERT_NE(marker, nullptr);
   EXPECT_EQ(marker->transform().parent(), &t.w.find("Canvas")->transform());
   EXPECT_EQ(marker->get<WorldSpaceUi>()->Follower(), &t.p->transform());
+  EXPECT_EQ(marker->getInChildren<engine::ui::Graphic>(true), nullptr)
+      << "the marker only marks a place: a look of its own would float over the plate, the lose screen and the boss";
   // Placed from the next frame on, over the player plus the template's offset (through the
   // camera as it stood in the per-frame step: the brain moves the camera later in the frame, so
   // look once it has settled).

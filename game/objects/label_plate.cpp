@@ -1,0 +1,110 @@
+#include "game/objects/label_plate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/camera/screen.h"
+#include "platform/core/object.h"
+#include "platform/core/transform.h"
+#include "platform/ui/canvas.h"
+
+namespace Game::Scripts {
+namespace {
+
+constexpr float kReferenceHeight = 1920.f;  // the reference screen's height, in reference pixels
+constexpr float kAlphaStep = 1.f / 64.f;    // smaller changes of alpha are not written
+
+float smoothstep(float edge0, float edge1, float x) {
+  if (edge1 <= edge0) return x < edge0 ? 0.f : 1.f;
+  const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.f, 1.f);
+  return t * t * (3.f - 2.f * t);
+}
+
+}  // namespace
+
+void LabelPlate::declareFields(engine::FieldList<LabelPlate>& f) {
+  f.add("back", &LabelPlate::back);
+  f.add("label", &LabelPlate::label);
+  f.add("nearDistance", &LabelPlate::nearDistance);
+  f.add("fadeStart", &LabelPlate::fadeStart);
+  f.add("fadeEnd", &LabelPlate::fadeEnd);
+  f.add("screenMargin", &LabelPlate::screenMargin);
+  f.add("hudBand", &LabelPlate::hudBand);
+  f.add("hudFade", &LabelPlate::hudFade);
+}
+
+void LabelPlate::onStart() {
+  camera_ = engine::Camera::main();
+  engine::Transform& t = transform();
+  baseLocalPosition_ = t.localPosition();
+  baseLocalScale_ = t.localScale();
+  const engine::Vec3 scale = t.lossyScale();
+  const auto* canvas = object().get<engine::ui::Canvas>();
+  const engine::Vec2 size = canvas ? canvas->size : engine::Vec2{};
+  worldSize_ = {size.x * std::fabs(scale.x), size.y * std::fabs(scale.y)};
+  if (auto* b = back.get()) backColor_ = b->color();
+  if (auto* l = label.get()) labelColor_ = l->color();
+  started_ = true;
+}
+
+void LabelPlate::onLateUpdate() {
+  engine::Camera* camera = camera_.get();
+  if (!started_ || !camera) return;
+  engine::Transform& t = transform();
+  engine::Transform* parent = t.parent();
+  const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;
+  const engine::Vec3 screen = camera->worldToScreenPoint(anchor);
+  const float depth = screen.z;
+  if (depth <= camera->nearClipPlane) {
+    ApplyAlpha(0.f);
+    return;
+  }
+
+  const float height = static_cast<float>(engine::Screen::height());
+  const float width = static_cast<float>(engine::Screen::width());
+  const float referencePixel = height / kReferenceHeight;
+  const float focal = 0.5f * height / std::tan(0.5f * camera->fieldOfView * engine::kDegToRad);
+  const float pixelsPerUnit = focal / depth;
+
+  const float size = nearDistance > 0.f && depth < nearDistance ? depth / nearDistance : 1.f;
+  const float halfWidth = 0.5f * worldSize_.x * size * pixelsPerUnit;
+  const float halfHeight = 0.5f * worldSize_.y * size * pixelsPerUnit;
+
+  // Inwards from a side of the screen, at most the plate's width; a plate that would need more
+  // belongs to a character leaving the picture, and fades out over another half width.
+  const float margin = screenMargin * referencePixel;
+  float needed = 0.f;
+  if (screen.x - halfWidth < margin)
+    needed = margin - (screen.x - halfWidth);
+  else if (screen.x + halfWidth > width - margin)
+    needed = (width - margin) - (screen.x + halfWidth);
+  const float maxShift = 2.f * halfWidth;
+  const float shift = std::clamp(needed, -maxShift, maxShift);
+  const float edgeAlpha = halfWidth > 0.f ? std::clamp(1.f - (std::fabs(needed) - maxShift) / halfWidth, 0.f, 1.f) : 1.f;
+
+  const float hudLine = height - hudBand * referencePixel;
+  const float hudAlpha = hudFade > 0.f ? std::clamp((hudLine - (screen.y + halfHeight)) / (hudFade * referencePixel), 0.f, 1.f)
+                                       : (screen.y + halfHeight <= hudLine ? 1.f : 0.f);
+  const float distanceAlpha = 1.f - smoothstep(fadeStart, fadeEnd, depth);
+
+  if (std::fabs(size - size_) > 1e-3f) {
+    size_ = size;
+    t.setLocalScale(baseLocalScale_ * size);
+  }
+  if (shift != 0.f || shiftPixels_ != 0.f) {
+    shiftPixels_ = shift;
+    const engine::Vec3 world = anchor + camera->transform().right() * (shift / pixelsPerUnit);
+    t.setLocalPosition(parent ? parent->inverseTransformPoint(world) : world);
+  }
+  ApplyAlpha(distanceAlpha * hudAlpha * edgeAlpha);
+}
+
+void LabelPlate::ApplyAlpha(float alpha) {
+  alpha = std::round(alpha / kAlphaStep) * kAlphaStep;
+  if (alpha == alpha_) return;
+  alpha_ = alpha;
+  if (auto* b = back.get()) b->setColor(backColor_.withAlpha(backColor_.a * alpha));
+  if (auto* l = label.get()) l->setColor(labelColor_.withAlpha(labelColor_.a * alpha));
+}
+
+}  // namespace Game::Scripts

@@ -1,0 +1,111 @@
+// Label plates: sized, faded and kept on screen by where they fall in the running camera.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game/objects/label_plate.h"
+#include "platform/camera/camera.h"
+#include "platform/camera/screen.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "tests/game/support/game_world.h"
+
+namespace {
+
+using Game::Scripts::LabelPlate;
+using gametest::GameWorld;
+
+// A camera at the origin looking along +z and one character with a plate 2.2 x 0.8 wide.
+std::string plateScene(engine::Vec3 at) {
+  auto n = [](float v) { return std::to_string(v); };
+  return R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]},
+    {"name": "Character", "position": [)" + n(at.x) + ", " + n(at.y) + ", " + n(at.z) + R"(], "children": [
+      {"name": "Plate", "scale": [0.01, 0.01, 0.01], "components": [
+         {"type": "Canvas", "fields": {"renderMode": 1, "size": [220, 80]}},
+         {"type": "LabelPlate", "fields": {"back": {"ref": 1}, "label": {"ref": 2}}}],
+       "children": [
+         {"name": "Back", "id": 1, "components": [{"type": "Image", "fields": {"color": "#102030CC"}}]},
+         {"name": "Label", "id": 2, "components": [{"type": "Text", "fields": {"text": "Lv.3", "color": "#FFFFFF"}}]}]}]}]})";
+}
+
+struct PlateWorld {
+  explicit PlateWorld(engine::Vec3 at) {
+    w.loadText(plateScene(at));
+    w.frames(2);
+  }
+  LabelPlate& plate() { return *w.find("Plate")->get<LabelPlate>(); }
+  float backAlpha() { return w.find("Back")->get<engine::ui::Image>()->color().a; }
+  float labelAlpha() { return w.find("Label")->get<engine::ui::Text>()->color().a; }
+  engine::Vec3 screenOf(engine::Vec3 world) { return engine::Camera::main()->worldToScreenPoint(world); }
+  GameWorld w;
+};
+
+TEST(LabelPlate, APlateAtAMiddleDistanceIsLeftAsAuthored) {
+  PlateWorld p({0.f, 0.f, 20.f});
+  EXPECT_FLOAT_EQ(p.plate().Alpha(), 1.f);
+  EXPECT_FLOAT_EQ(p.plate().SizeFactor(), 1.f);
+  EXPECT_FLOAT_EQ(p.plate().ShiftPixels(), 0.f);
+  engine::Transform& t = p.w.find("Plate")->transform();
+  EXPECT_EQ(t.localPosition(), engine::Vec3{});
+  EXPECT_FLOAT_EQ(t.localScale().x, 0.01f);
+  EXPECT_NEAR(p.backAlpha(), 0.8f, 1e-6f) << "the authored alpha, untouched";
+}
+
+TEST(LabelPlate, FadesWithDistanceAndIsNotShownBehindTheCamera) {
+  struct Case {
+    float z;
+    float alpha;  // < 0: strictly between 0 and 1
+  };
+  const Case cases[] = {{20.f, 1.f}, {43.f, -1.f}, {60.f, 0.f}, {-5.f, 0.f}};
+  for (const Case& c : cases) {
+    PlateWorld p({0.f, 0.f, c.z});
+    if (c.alpha >= 0.f) {
+      EXPECT_FLOAT_EQ(p.plate().Alpha(), c.alpha) << "at z " << c.z;
+    } else {
+      EXPECT_GT(p.plate().Alpha(), 0.f) << "at z " << c.z;
+      EXPECT_LT(p.plate().Alpha(), 1.f) << "at z " << c.z;
+    }
+    EXPECT_NEAR(p.labelAlpha(), p.plate().Alpha(), 1e-6f) << "the text fades with its plate";
+    EXPECT_NEAR(p.backAlpha(), 0.8f * p.plate().Alpha(), 1e-6f);
+  }
+}
+
+TEST(LabelPlate, ANearPlateShrinksToKeepTheSizeItHasAtTheNearDistance) {
+  PlateWorld p({0.f, 0.f, 4.5f});
+  EXPECT_NEAR(p.plate().SizeFactor(), 4.5f / p.plate().nearDistance, 1e-4f);
+  EXPECT_NEAR(p.w.find("Plate")->transform().localScale().x, 0.01f * p.plate().SizeFactor(), 1e-6f);
+}
+
+TEST(LabelPlate, APlateCutByASideOfTheScreenMovesInside) {
+  for (float side : {1.f, -1.f}) {
+    PlateWorld p({side * 6.2f, 0.f, 20.f});
+    const float width = static_cast<float>(engine::Screen::width());
+    const float margin = p.plate().screenMargin * static_cast<float>(engine::Screen::height()) / 1920.f;
+    engine::Transform& t = p.w.find("Plate")->transform();
+    const float halfWidth = std::fabs(p.screenOf(t.position() + engine::Vec3{1.1f, 0.f, 0.f}).x - p.screenOf(t.position()).x);
+    const float x = p.screenOf(t.position()).x;
+    EXPECT_NE(p.plate().ShiftPixels(), 0.f);
+    EXPECT_GE(x - halfWidth, margin - 0.5f) << "side " << side;
+    EXPECT_LE(x + halfWidth, width - margin + 0.5f) << "side " << side;
+    EXPECT_FLOAT_EQ(p.plate().Alpha(), 1.f);
+  }
+}
+
+TEST(LabelPlate, APlateOfACharacterLeavingThePictureOrUnderTheHudFadesOut) {
+  for (engine::Vec3 at : {engine::Vec3{9.f, 0.f, 20.f}, engine::Vec3{0.f, 11.f, 20.f}}) {
+    PlateWorld p(at);
+    EXPECT_FLOAT_EQ(p.plate().Alpha(), 0.f) << at.x << ", " << at.y;
+  }
+}
+
+TEST(LabelPlate, CameraMovesAreFollowedAndAShiftIsUndone) {
+  PlateWorld p({6.2f, 0.f, 20.f});
+  ASSERT_NE(p.plate().ShiftPixels(), 0.f);
+  p.w.find("Main Camera")->transform().setPosition({6.2f, 0.f, 0.f});
+  p.w.frame();
+  EXPECT_FLOAT_EQ(p.plate().ShiftPixels(), 0.f);
+  EXPECT_TRUE(engine::nearlyEqual(p.w.find("Plate")->transform().localPosition(), engine::Vec3{}, 1e-5f));
+}
+
+}  // namespace
