@@ -2,6 +2,7 @@
 
 #include <emscripten/html5.h>
 
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -98,21 +99,21 @@ std::vector<PointerEvent> BrowserInput::take() { return std::exchange(queue_, {}
 
 void BrowserInput::push(PointerEvent::Kind kind, PointerEvent::Source source, int id, long css_x, long css_y) {
   // Event positions are CSS pixels from the canvas's top-left; the game's screen is the
-  // drawing buffer, in device pixels from the bottom-left.
-  int buffer_w = 0;
-  int buffer_h = 0;
+  // device's pixels (or the screen size given), from the bottom-left.
   double css_w = 0.0;
   double css_h = 0.0;
-  emscripten_get_canvas_element_size(selector_, &buffer_w, &buffer_h);
   emscripten_get_element_css_size(selector_, &css_w, &css_h);
-  const double sx = css_w > 0.0 ? buffer_w / css_w : 1.0;
-  const double sy = css_h > 0.0 ? buffer_h / css_h : 1.0;
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const double screen_w = screen_w_ > 0 ? screen_w_ : std::round(css_w * ratio);
+  const double screen_h = screen_h_ > 0 ? screen_h_ : std::round(css_h * ratio);
+  const double sx = css_w > 0.0 ? screen_w / css_w : 1.0;
+  const double sy = css_h > 0.0 ? screen_h / css_h : 1.0;
   PointerEvent e;
   e.kind = kind;
   e.source = source;
   e.id = id;
   e.x = static_cast<float>(static_cast<double>(css_x) * sx);
-  e.y = static_cast<float>(static_cast<double>(buffer_h) - static_cast<double>(css_y) * sy);
+  e.y = static_cast<float>(screen_h - static_cast<double>(css_y) * sy);
   queue_.push_back(e);
 }
 

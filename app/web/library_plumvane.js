@@ -92,6 +92,18 @@ mergeInto(LibraryManager.library, {
 
   // Call once, after the first frame has been drawn: the page takes its loading screen
   // away and notes the time.
+  plumvane_web_render_scale__sig: 'vf',
+  plumvane_web_render_scale: function (scale) {
+    if (typeof window === 'object' && window.plumvaneWeb) window.plumvaneWeb.renderScale = scale;
+  },
+
+  plumvane_web_context_event__sig: 'vi',
+  plumvane_web_context_event: function (restored) {
+    if (typeof window !== 'object' || !window.plumvaneWeb) return;
+    var key = restored ? 'contextRestores' : 'contextLosses';
+    window.plumvaneWeb[key] = (window.plumvaneWeb[key] || 0) + 1;
+  },
+
   plumvane_web_first_frame_drawn__sig: 'v',
   plumvane_web_first_frame_drawn: function () {
     var hook = Module['plumvaneFirstFrame'];

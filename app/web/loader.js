@@ -26,7 +26,11 @@
     syncErrors: 0,
     syncPending: false,
     audioUnlocked: false,
-    backPresses: 0
+    backPresses: 0,
+    pixelRatio: 1,         // drawing-buffer pixels per CSS pixel (capped, see fitCanvas)
+    renderScale: 1,        // the world's scale inside the buffer (the dynamic resolution)
+    contextLosses: 0,
+    contextRestores: 0
   };
 
   var files = JSON.parse(document.getElementById('plumvane-files').textContent);
@@ -49,6 +53,18 @@
   // ---- The canvas fills a portrait screen. A landscape window (a desktop, a phone on
   // its side) gets a centred portrait column, since the game is laid out for portrait.
   var PORTRAIT_ASPECT = 9 / 16;
+  // The drawing buffer's pixels per CSS pixel: the device's, but at most MAX_PIXEL_RATIO and
+  // at most MAX_BUFFER_PIXELS in all, since a phone's 3x screen has more pixels than its GPU
+  // can fill 60 times a second. The program lays the game out for the device's pixels and
+  // draws it stretched onto this buffer (app/web/README.md).
+  var MAX_PIXEL_RATIO = 2;
+  var MAX_BUFFER_PIXELS = 800000;
+  function bufferPixelRatio(cssW, cssH) {
+    var dpr = Math.min(window.devicePixelRatio || 1, MAX_PIXEL_RATIO);
+    var pixels = cssW * cssH * dpr * dpr;
+    if (pixels > MAX_BUFFER_PIXELS) dpr *= Math.sqrt(MAX_BUFFER_PIXELS / pixels);
+    return dpr;
+  }
   function fitCanvas() {
     var w = window.innerWidth;
     var h = window.innerHeight;
@@ -60,7 +76,8 @@
     }
     canvas.style.width = w + 'px';
     canvas.style.height = h + 'px';
-    var dpr = window.devicePixelRatio || 1;
+    var dpr = bufferPixelRatio(w, h);
+    state.pixelRatio = dpr;
     var pw = Math.max(1, Math.round(w * dpr));
     var ph = Math.max(1, Math.round(h * dpr));
     if (canvas.width !== pw) canvas.width = pw;

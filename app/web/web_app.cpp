@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <utility>
 
@@ -77,6 +78,16 @@ bool createContext(std::string* error) {
   return true;
 }
 
+EM_BOOL onWebGlContextLost(int, const void*, void* app) {
+  static_cast<WebApp*>(app)->onContextLost();
+  return EM_TRUE;  // the page's default would be never to restore it
+}
+
+EM_BOOL onWebGlContextRestored(int, const void*, void* app) {
+  static_cast<WebApp*>(app)->onContextRestored();
+  return EM_TRUE;
+}
+
 bool isInDataFolder(const std::string& path) {
   const std::string root = kPlumvaneWebDataDir;
   return path.size() > root.size() && path.compare(0, root.size(), root) == 0 && path[root.size()] == '/';
@@ -92,6 +103,8 @@ bool WebApp::start(std::string* error) {
   for (const std::string& warning : page_.warnings) engine::log::warning(warning);
 
   if (!createContext(error)) return false;
+  emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onWebGlContextLost);
+  emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onWebGlContextRestored);
   updateScreenSize();
 
   session_.setFrontEndSetup([this](engine::Engine& engine, std::string* err) { return setUpEngine(engine, err); });
@@ -121,13 +134,15 @@ bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
   engine::services::ads::setAdCloseMode(engine::services::ads::AdCloseMode::ByUser);
 
   auto renderSystem = std::make_unique<engine::render::RenderSystem>(engine::render::createGlRenderer());
-  engine::render::RendererConfig config;
+  engine::render::RendererConfig& config = rendererConfig_;
+  config.checkErrors = false;
+  config.fitToDrawable = true;
   std::string fontError;
   if (!engine::content::resolve(kFontAtlas, &config.fontAtlasPath, &fontError))
     engine::log::error("web: the font atlas is missing, texts are not drawn: " + fontError);
   const engine::render::RendererStatus status = renderSystem->renderer().init(config);
   if (!status) engine::log::error("web: the renderer could not start: " + status.error);
-  renderSystem->renderer().resize(width_, height_);
+  renderSystem->renderer().resize(bufferWidth_, bufferHeight_);
   renderSystem->addOverlayLayer([](const engine::Engine&, engine::render::RenderFrame& frame) {
     appendScreenOverlay(engine::services::ads::screenOverlay(), frame);
   });
@@ -146,14 +161,72 @@ bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
 }
 
 void WebApp::updateScreenSize() {
-  int w = 0;
-  int h = 0;
-  if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS || w <= 0 || h <= 0) return;
+  int bw = 0;
+  int bh = 0;
+  double cssW = 0.0;
+  double cssH = 0.0;
+  if (emscripten_get_canvas_element_size(kCanvas, &bw, &bh) != EMSCRIPTEN_RESULT_SUCCESS || bw <= 0 || bh <= 0) return;
+  if (emscripten_get_element_css_size(kCanvas, &cssW, &cssH) != EMSCRIPTEN_RESULT_SUCCESS) cssW = cssH = 0.0;
+  // The device's pixels, rounded as the page rounds the buffer's; without a CSS size (not laid
+  // out yet) the buffer is all there is.
+  const double ratio = emscripten_get_device_pixel_ratio();
+  int w = static_cast<int>(std::lround(cssW * ratio));
+  int h = static_cast<int>(std::lround(cssH * ratio));
+  if (w <= 0 || h <= 0) {
+    w = bw;
+    h = bh;
+  }
+  if (bw != bufferWidth_ || bh != bufferHeight_) {
+    bufferWidth_ = bw;
+    bufferHeight_ = bh;
+    if (render_) render_->renderer().resize(bw, bh);
+  }
   if (w == width_ && h == height_) return;
   width_ = w;
   height_ = h;
   (void)engine::Screen::setSize(w, h);
-  if (render_) render_->renderer().resize(w, h);
+  browserInput_.setScreenSize(w, h);
+}
+
+void WebApp::adjustWorldScale(double nowMs) {
+  const double interval = lastFrameMs_ >= 0.0 ? nowMs - lastFrameMs_ : 0.0;
+  lastFrameMs_ = nowMs;
+  if (!render_ || contextLost_) return;
+  const float scale = dynamicResolution_.addFrame(interval);
+  if (scale == reportedScale_) return;
+  reportedScale_ = scale;
+  render_->renderer().setWorldScale(scale);
+  plumvane_web_render_scale(scale);
+}
+
+void WebApp::onContextLost() {
+  if (contextLost_) return;
+  contextLost_ = true;
+  engine::log::warning("web: the WebGL context was lost; drawing stops until the browser restores it");
+  if (render_) {
+    render_->renderer().contextLost();
+    render_->setDrawing(false);
+  }
+  plumvane_web_context_event(0);
+}
+
+void WebApp::onContextRestored() {
+  if (!contextLost_) return;
+  contextLost_ = false;
+  if (render_) {
+    engine::render::Renderer& renderer = render_->renderer();
+    const engine::render::RendererStatus status = renderer.init(rendererConfig_);
+    if (!status) {
+      engine::log::error("web: the renderer could not start again on the restored WebGL context: " + status.error);
+    } else {
+      renderer.resize(bufferWidth_, bufferHeight_);
+      renderer.setWorldScale(dynamicResolution_.scale());
+      render_->setDrawing(true);
+      engine::log::info("web: the WebGL context was restored; drawing again");
+    }
+  }
+  dynamicResolution_.restart();
+  plumvane_web_context_event(1);
 }
 
 void WebApp::routePointerEvents() {
@@ -188,7 +261,9 @@ bool WebApp::frame() {
   engine::Engine& engine = session_.engine();
   for (const engine::InputEvent& e : pointers_.takeFrame()) engine.input().inject(e);
 
-  session_.frame(clock_.next(emscripten_get_now()));
+  const double now = emscripten_get_now();
+  adjustWorldScale(now);
+  session_.frame(clock_.next(now));
   haptics_.forward();
   if (!firstFrameReported_) {
     firstFrameReported_ = true;
@@ -207,7 +282,11 @@ void WebApp::onVisibility(bool visible) {
   // At once, not at the next frame: the browser runs no frames while the page is hidden,
   // and a phone may close a hidden page without showing it again.
   session_.engine().setPaused(!visible);
-  if (visible) clock_.restart();
+  if (visible) {
+    clock_.restart();
+    lastFrameMs_ = -1.0;
+    dynamicResolution_.restart();
+  }
 }
 
 }  // namespace app::web

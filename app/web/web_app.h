@@ -7,6 +7,16 @@
 // before each paint until the game quits. The page calls onVisibility() and onBack() from
 // its event handlers, between frames (web_bridge.h). The WebApp lives until the page closes.
 //
+// Sizes: the game lays out for the screen in device pixels (the canvas's CSS size times the
+// device pixel ratio, as the touches are measured), and draws stretched onto the canvas's
+// drawing buffer, which the page caps in pixels (loader.js). The world inside it is drawn at
+// the dynamic resolution's scale (platform/render/dynamic_resolution.h), labels and the
+// overlay at the buffer's full resolution.
+//
+// WebGL context loss (a phone reclaiming GPU memory from a page in the background): nothing
+// is drawn while the context is gone, the game goes on; on restore the renderer makes its
+// GPU objects again and the next frame draws where the game is.
+//
 // What happens in a frame, before the engine's own frame: the canvas's size becomes the
 // screen's; the browser's pointer events since the last frame are given to the services'
 // screen overlay (an ad takes every press) or, frame by frame, to the engine's input
@@ -31,6 +41,8 @@
 #include "app/web/page_options.h"
 #include "app/web/pointer_frames.h"
 #include "app/web/web_device.h"
+#include "platform/render/dynamic_resolution.h"
+#include "platform/render/renderer.h"
 
 namespace engine::render {
 class RenderSystem;
@@ -45,11 +57,14 @@ class WebApp {
   bool frame();
   void onVisibility(bool visible);
   void onBack() { pointers_.addBackPress(); }
+  void onContextLost();
+  void onContextRestored();
 
  private:
   bool setUpEngine(engine::Engine& engine, std::string* error);
   void updateScreenSize();
   void routePointerEvents();
+  void adjustWorldScale(double nowMs);
 
   PageOptions page_;
   GameSession session_;
@@ -58,9 +73,16 @@ class WebApp {
   FrameClock clock_;
   HapticsForwarder haptics_;
   engine::render::RenderSystem* render_ = nullptr;
+  engine::render::RendererConfig rendererConfig_;
+  engine::render::DynamicResolution dynamicResolution_;
+  double lastFrameMs_ = -1.0;
+  float reportedScale_ = 0.f;
+  bool contextLost_ = false;
   std::vector<int> overlayPointers_;  // pointers whose press the screen overlay took
-  int width_ = 0;
+  int width_ = 0;  // the screen the game lays out for, in device pixels
   int height_ = 0;
+  int bufferWidth_ = 0;  // the canvas's drawing buffer
+  int bufferHeight_ = 0;
   bool visible_ = true;
   bool started_ = false;
   bool firstFrameReported_ = false;

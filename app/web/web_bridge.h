@@ -51,6 +51,12 @@ void plumvane_web_fail(const char* reason);
 // Call once, right after the first frame has been drawn: the page removes its loading
 // screen and records the time.
 void plumvane_web_first_frame_drawn(void);
+// The scale the world is drawn at, whenever the dynamic resolution changes it
+// (plumvaneWeb.renderScale, for the page's tests and a curious user's console).
+void plumvane_web_render_scale(float scale);
+// The WebGL context was lost (0) or restored (1): counted in plumvaneWeb.contextLosses and
+// plumvaneWeb.contextRestores.
+void plumvane_web_context_event(int restored);
 
 // Defined by the program, called by the page.
 // visible: 0 when the page was hidden (pause), 1 when it is shown again (resume).

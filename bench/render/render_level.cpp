@@ -10,16 +10,22 @@
 // are medians, 95th percentiles and the worst frame, in milliseconds, over all frames after
 // the first ten (which load the scene and compile shaders).
 //
-//   bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE]
+//   bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE] [--level FILE]
+//   bench_render_level --write-scale-level N FILE
 //
 // Defaults: 1080x1920 (the reference screen), the samples the desktop front-end would take
-// there (render_quality.h), 1440 frames.
+// there (render_quality.h), 1440 frames. --level plays another level file in the first
+// level's place (same flow, same replay); --write-scale-level writes the generated level of
+// N items (scale_level.h) and exits, e.g. for the draw of a 10,000-item level:
+//   bench_render_level --write-scale-level 10000 /tmp/scale10000.json
+//   bench_render_level --level /tmp/scale10000.json
 // Run it under xvfb-run -a -s "-screen 0 1280x2048x24" for Mesa's software rasteriser.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -27,7 +33,9 @@
 #include "app/common/session.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/render_quality.h"
+#include "bench/render/scale_level.h"
 #include "platform/camera/screen.h"
+#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/render/render_system.h"
@@ -55,12 +63,43 @@ void report(const char* name, Figures& f) {
 
 bool parseSize(const std::string& s, int* w, int* h) { return std::sscanf(s.c_str(), "%dx%d", w, h) == 2 && *w > 0 && *h > 0; }
 
+bool writeFile(const std::string& path, const std::string& text, std::string* error) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  out.close();
+  if (!out) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+// A content root holding `levelFile` as the first level's file: searched before the built-in
+// content, it stands in for levels/level01.json and nothing else.
+bool makeLevelRoot(const std::string& levelFile, const std::filesystem::path& root, std::string* error) {
+  std::ifstream in(levelFile, std::ios::binary);
+  if (!in) {
+    *error = "cannot read the level " + levelFile;
+    return false;
+  }
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::error_code ec;
+  std::filesystem::remove_all(root, ec);
+  std::filesystem::create_directories(root / "levels", ec);
+  if (ec) {
+    *error = "cannot make the folder " + (root / "levels").string() + ": " + ec.message();
+    return false;
+  }
+  return writeFile((root / "levels" / "level01.json").string(), text, error);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int width = 1080, height = 1920, msaa = -1;  // -1: as the desktop front-end chooses
   std::uint64_t frames = 1440;
   std::string replay = std::string(PLUMVANE_SOURCE_DIR) + "/tests/screenshot/data/level01_to_boss.jsonl";
+  std::string level;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
@@ -72,8 +111,28 @@ int main(int argc, char** argv) {
       frames = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--replay" && hasValue) {
       replay = argv[++i];
+    } else if (a == "--level" && hasValue) {
+      level = argv[++i];
+    } else if (a == "--write-scale-level" && i + 2 < argc) {
+      const int items = std::atoi(argv[i + 1]);
+      std::string error;
+      if (items <= 0 || !writeFile(argv[i + 2], bench::scaleLevelJson(items), &error)) {
+        std::fprintf(stderr, "bench_render_level: %s\n", items <= 0 ? "--write-scale-level needs a count above 0" : error.c_str());
+        return 2;
+      }
+      return 0;
     } else {
-      std::fprintf(stderr, "usage: bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE]\n");
+      std::fprintf(stderr,
+                   "usage: bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE] [--level FILE]\n"
+                   "       bench_render_level --write-scale-level N FILE\n");
+      return 2;
+    }
+  }
+  const std::filesystem::path levelRoot = std::filesystem::temp_directory_path() / "plumvane-bench-render-level";
+  if (!level.empty()) {
+    std::string error;
+    if (!makeLevelRoot(level, levelRoot, &error)) {
+      std::fprintf(stderr, "bench_render_level: %s\n", error.c_str());
       return 2;
     }
   }
@@ -100,6 +159,11 @@ int main(int argc, char** argv) {
   engine::render::RenderSystem* renderSystem = nullptr;
   app::GameSession session;
   session.setFrontEndSetup([&](engine::Engine& e, std::string* err) {
+    if (!level.empty()) {
+      std::vector<std::string> roots = engine::content::roots();
+      roots.insert(roots.begin(), levelRoot.string());
+      engine::content::setRoots(roots);
+    }
     auto renderer = engine::render::createGlRenderer();
     engine::render::RendererStatus status = renderer->init({.fontAtlasPath = PLUMVANE_FONT_ATLAS_FILE, .msaaSamples = 0});
     if (msaa < 0) msaa = app::desktop::multisamplesFor(renderer->deviceName(), g.framebufferWidth, g.framebufferHeight);
@@ -142,8 +206,8 @@ int main(int argc, char** argv) {
   }
   session.finish();
 
-  std::printf("first level, %dx%d, %d samples, %zu frames timed, on %s\n", g.framebufferWidth, g.framebufferHeight, msaa,
-              draw.values.size(), renderer.deviceName().c_str());
+  std::printf("%s, %dx%d, %d samples, %zu frames timed, on %s\n", level.empty() ? "first level" : level.c_str(),
+              g.framebufferWidth, g.framebufferHeight, msaa, draw.values.size(), renderer.deviceName().c_str());
   std::printf("  (up to %zu meshes and %zu overlay items a frame)\n", mostMeshes, mostOverlay);
   report("simulate", simulate);
   report("build", build);

@@ -17,12 +17,14 @@ struct ProgramBuild {
 // Compiles both stages and links them; name only labels error messages.
 ProgramBuild buildProgram(const char* name, const char* vertexSource, const char* fragmentSource);
 
-// The GLSL ES 3.00 sources of the renderer's three programs.
+// The GLSL ES 3.00 sources of the renderer's programs.
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 extern const char* const kSpriteVertexShader;
 extern const char* const kSpriteFragmentShader;
 extern const char* const kUiVertexShader;
 extern const char* const kUiFragmentShader;
+extern const char* const kUpscaleVertexShader;
+extern const char* const kUpscaleFragmentShader;
 
 }  // namespace engine::render::gl

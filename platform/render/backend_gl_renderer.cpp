@@ -3,10 +3,13 @@
 // Passes, in order: opaque meshes (depth written), blob shadows (depth tested, not written,
 // pushed towards the camera so they never fight the ground), transparent meshes back to
 // front (not writing depth), particles, then the screen-space batch of labels and overlay
-// with depth off. The CPU side of every pass is FrameBatches; this file only uploads and
+// with depth off. Below full world scale the passes up to the particles draw into a texture
+// of the smaller size, which is then stretched over the drawable before the labels and the
+// overlay are drawn on it at full resolution. The CPU side of every pass is FrameBatches; this file only uploads and
 // draws. Front faces are clockwise (the meshes' winding in our left-handed world); a mirrored
 // model flips that for its draw.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -46,7 +49,12 @@ struct SpriteProgram {
 
 struct UiProgram {
   GLuint id = 0;
-  GLint screenSize, atlas;
+  GLint screenSize, atlas, pixelScale;
+};
+
+struct UpscaleProgram {
+  GLuint id = 0;
+  GLint uvScale, uvMax, world;
 };
 
 // A vertex buffer refilled every frame, with its vertex layout in a VAO.
@@ -98,9 +106,15 @@ class GlRenderer final : public Renderer {
     gl::ProgramBuild ui = gl::buildProgram("overlay", gl::kUiVertexShader, gl::kUiFragmentShader);
     if (!ui.program) return fail(ui.error);
     uiProgram_.id = ui.program;
+    gl::ProgramBuild upscale = gl::buildProgram("upscale", gl::kUpscaleVertexShader, gl::kUpscaleFragmentShader);
+    if (!upscale.program) return fail(upscale.error);
+    upscaleProgram_.id = upscale.program;
     findUniforms();
 
-    for (int k = 0; k < kMeshKinds; ++k) uploadMesh(static_cast<MeshKind>(k), meshes_[k]);
+    for (int k = 0; k < kMeshKinds; ++k)
+      for (int d = 0; d < kMeshDetailLevels; ++d)
+        if (d == 0 || meshDetailLevelFor(static_cast<MeshKind>(k), 0.f, 1) > 0)  // the kinds with coarser cuts
+          uploadMesh(static_cast<MeshKind>(k), meshDetailAt(d), meshes_[k][d]);
     createStreams();
     if (atlas_) createAtlasTexture();
     if (config.msaaSamples > 1) {
@@ -110,6 +124,9 @@ class GlRenderer final : public Renderer {
     }
 
     if (GLenum err = glGetError(); err != GL_NO_ERROR) return fail("OpenGL error " + std::to_string(err) + " while setting up");
+    checkErrors_ = config.checkErrors;
+    fitToDrawable_ = config.fitToDrawable;
+    knownTarget_ = -1;
     ready_ = true;
     return {};
   }
@@ -119,32 +136,74 @@ class GlRenderer final : public Renderer {
     drawableHeight_ = height;
   }
 
+  void setWorldScale(float scale) override { worldScale_ = std::clamp(scale, kMinWorldScale, 1.f); }
+
+  void contextLost() override {
+    // The names died with the context: freeing them would free nothing, or another object.
+    hasObjects_ = false;
+    meshProgram_ = {};
+    spriteProgram_ = {};
+    uiProgram_ = {};
+    upscaleProgram_ = {};
+    for (auto& detail : meshes_)
+      for (GpuMesh& m : detail) m = {};
+    sprites_ = ui_ = instances_ = {};
+    quadIndices_ = 0;
+    quadIndexCapacity_ = 0;
+    emptyVao_ = 0;
+    atlasTexture_ = 0;
+    msaa_ = {};
+    world_ = {};
+    release();
+  }
+
   void draw(const RenderFrame& frame) override {
     stats_ = {};
     if (!ready_) return;
-    while (glGetError() != GL_NO_ERROR) {
-    }  // errors of whoever drew before us are not ours
-    int width = frame.screenWidth > 0 ? frame.screenWidth : drawableWidth_;
-    int height = frame.screenHeight > 0 ? frame.screenHeight : drawableHeight_;
-    if (width <= 0 || height <= 0) return;
+    if (checkErrors_)
+      while (glGetError() != GL_NO_ERROR) {
+      }  // errors of whoever drew before us are not ours
+    // The layout's size (the frame's screen) and the viewport's, which differ only when the
+    // frame is stretched over a smaller or larger drawable.
+    const int layoutWidth = frame.screenWidth > 0 ? frame.screenWidth : drawableWidth_;
+    const int layoutHeight = frame.screenHeight > 0 ? frame.screenHeight : drawableHeight_;
+    const bool fit = fitToDrawable_ && drawableWidth_ > 0 && drawableHeight_ > 0;
+    const int width = fit ? drawableWidth_ : layoutWidth;
+    const int height = fit ? drawableHeight_ : layoutHeight;
+    if (width <= 0 || height <= 0 || layoutWidth <= 0 || layoutHeight <= 0) return;
     viewportWidth_ = width;
     viewportHeight_ = height;
 
     GLint target = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
-    // A drawable that multisamples already needs no help (and cannot be blitted onto).
-    GLint targetSamples = 0;
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples);
-    bool offscreen = msaaSamples_ > 1 && targetSamples == 0 && bindMultisampleTarget(width, height);
+    // A drawable that multisamples already needs no help (and cannot be blitted onto). Asked
+    // once per drawable: in a browser the question waits for the GPU.
+    if (target != knownTarget_) {
+      knownTarget_ = target;
+      glGetIntegerv(GL_SAMPLE_BUFFERS, &targetSamples_);
+    }
+    const int worldWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * worldScale_)));
+    const int worldHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * worldScale_)));
+    const bool scaled = (worldWidth < width || worldHeight < height) && bindWorldTarget(width, height);
+    bool offscreen = !scaled && msaaSamples_ > 1 && targetSamples_ == 0 && bindMultisampleTarget(width, height);
 
-    glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, frame.clearColor.a);
     glClearDepthf(1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (scaled) {
+      // Only the part of the texture this frame draws into.
+      glViewport(0, 0, worldWidth, worldHeight);
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(0, 0, worldWidth, worldHeight);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glViewport(0, 0, width, height);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
 
     const RenderFrame* f = &frame;
-    batches_.build(frame, atlas_ ? &*atlas_ : nullptr, width, height);
+    batches_.build(frame, atlas_ ? &*atlas_ : nullptr, layoutWidth, layoutHeight);
     Mat4 viewProj = f->camera.projection * f->camera.view;
 
     glEnable(GL_DEPTH_TEST);
@@ -173,7 +232,8 @@ class GlRenderer final : public Renderer {
     if (!batches_.particles.empty()) drawSprites(*f, viewProj, batches_.particles, false);
 
     glDisable(GL_DEPTH_TEST);
-    if (!batches_.ui.empty()) drawUi(width, height);
+    if (scaled) drawWorldUpscaled(static_cast<GLuint>(target), width, height, worldWidth, worldHeight);
+    if (!batches_.ui.empty()) drawUi(layoutWidth, layoutHeight, static_cast<float>(width) / static_cast<float>(layoutWidth));
     glDepthMask(GL_TRUE);
     glFrontFace(GL_CCW);
     if (offscreen) {
@@ -195,7 +255,7 @@ class GlRenderer final : public Renderer {
     stats_.labels = batches_.labelsDrawn;
     stats_.overlayItems = static_cast<int>(frame.overlay.size());
     stats_.glyphs = batches_.glyphQuads;
-    stats_.backendError = glGetError();
+    stats_.backendError = checkErrors_ ? glGetError() : GL_NO_ERROR;
   }
 
   void finish() override {
@@ -253,10 +313,14 @@ class GlRenderer final : public Renderer {
     s.fogFades = u(s.id, "u_fogFades");
     uiProgram_.screenSize = u(uiProgram_.id, "u_screenSize");
     uiProgram_.atlas = u(uiProgram_.id, "u_atlas");
+    uiProgram_.pixelScale = u(uiProgram_.id, "u_pixelScale");
+    upscaleProgram_.uvScale = u(upscaleProgram_.id, "u_uvScale");
+    upscaleProgram_.uvMax = u(upscaleProgram_.id, "u_uvMax");
+    upscaleProgram_.world = u(upscaleProgram_.id, "u_world");
   }
 
-  void uploadMesh(MeshKind kind, GpuMesh& gpu) {
-    MeshData data = buildMesh(kind);
+  void uploadMesh(MeshKind kind, const MeshDetail& detail, GpuMesh& gpu) {
+    MeshData data = buildMesh(kind, detail);
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ibo);
@@ -284,6 +348,7 @@ class GlRenderer final : public Renderer {
     }
     glGenBuffers(1, &instances_.vbo);
     glGenBuffers(1, &quadIndices_);
+    glGenVertexArrays(1, &emptyVao_);
     glBindVertexArray(sprites_.vao);
     glBindBuffer(GL_ARRAY_BUFFER, sprites_.vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIndices_);
@@ -369,6 +434,73 @@ class GlRenderer final : public Renderer {
     return true;
   }
 
+  // The texture the world is drawn into below full scale, as big as the drawable so that a
+  // change of scale needs no new one; made again when the drawable changes size. Bound on
+  // success; false (and the world is drawn at full scale) when the GPU refuses it.
+  bool bindWorldTarget(int width, int height) {
+    if (world_.framebuffer == 0 || world_.width != width || world_.height != height) {
+      if (world_.failed && world_.width == width && world_.height == height) return false;
+      releaseWorldTarget();
+      glGenFramebuffers(1, &world_.framebuffer);
+      glGenTextures(1, &world_.color);
+      glGenRenderbuffers(1, &world_.depth);
+      glBindTexture(GL_TEXTURE_2D, world_.color);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+      glBindRenderbuffer(GL_RENDERBUFFER, world_.depth);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+      glBindFramebuffer(GL_FRAMEBUFFER, world_.framebuffer);
+      glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, world_.color, 0);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, world_.depth);
+      const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+      world_.width = width;
+      world_.height = height;
+      if (!complete) {
+        releaseWorldTarget();
+        world_.width = width;
+        world_.height = height;
+        world_.failed = true;  // not at this size: stop trying every frame
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(std::max(knownTarget_, 0)));
+        return false;
+      }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, world_.framebuffer);
+    return true;
+  }
+
+  void releaseWorldTarget() {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    if (bound != 0 && static_cast<GLuint>(bound) == world_.framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &world_.framebuffer);
+    glDeleteTextures(1, &world_.color);
+    glDeleteRenderbuffers(1, &world_.depth);
+    world_ = {};
+  }
+
+  // Stretches the world's part of its texture over the whole drawable (no blending, every
+  // pixel written, so the drawable needs no clearing of its own).
+  void drawWorldUpscaled(GLuint target, int width, int height, int worldWidth, int worldHeight) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(upscaleProgram_.id);
+    const float tw = static_cast<float>(world_.width), th = static_cast<float>(world_.height);
+    glUniform2f(upscaleProgram_.uvScale, static_cast<float>(worldWidth) / tw, static_cast<float>(worldHeight) / th);
+    glUniform2f(upscaleProgram_.uvMax, (static_cast<float>(worldWidth) - 0.5f) / tw, (static_cast<float>(worldHeight) - 0.5f) / th);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, world_.color);
+    glUniform1i(upscaleProgram_.world, 0);
+    glBindVertexArray(emptyVao_);  // the triangle reads no attributes
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glEnable(GL_BLEND);
+  }
+
   void releaseMultisampleTarget() {
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
@@ -410,7 +542,7 @@ class GlRenderer final : public Renderer {
 
   // One instanced draw of a run: the mesh's own vertices, the run's slice of the instances.
   void drawRun(const MeshRun& run) {
-    const GpuMesh& gpu = meshes_[static_cast<int>(run.mesh)];
+    const GpuMesh& gpu = meshes_[static_cast<int>(run.mesh)][run.detail];
     glFrontFace(run.mirrored ? GL_CCW : GL_CW);
     if (run.doubleSided)
       glDisable(GL_CULL_FACE);
@@ -450,12 +582,15 @@ class GlRenderer final : public Renderer {
     ++stats_.drawCalls;
   }
 
-  void drawUi(int width, int height) {
+  // The batch is in layout pixels; pixelScale is drawable pixels per layout pixel, which keeps
+  // the edges' smoothing one drawable pixel wide.
+  void drawUi(int width, int height, float pixelScale) {
     std::size_t quads = batches_.ui.size() / 4;
     ensureQuadIndices(quads);
     glDisable(GL_CULL_FACE);
     glUseProgram(uiProgram_.id);
     glUniform2f(uiProgram_.screenSize, static_cast<float>(width), static_cast<float>(height));
+    glUniform1f(uiProgram_.pixelScale, pixelScale);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlasTexture_);
     glUniform1i(uiProgram_.atlas, 0);
@@ -470,12 +605,13 @@ class GlRenderer final : public Renderer {
     atlas_.reset();
     if (!hasObjects_) return;
     hasObjects_ = false;
-    for (GpuMesh& m : meshes_) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-      m = {};
-    }
+    for (auto& detail : meshes_)
+      for (GpuMesh& m : detail) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        m = {};
+      }
     for (StreamBuffer* s : {&sprites_, &ui_}) {
       glDeleteVertexArrays(1, &s->vao);
       glDeleteBuffers(1, &s->vbo);
@@ -486,11 +622,14 @@ class GlRenderer final : public Renderer {
     glDeleteBuffers(1, &quadIndices_);
     quadIndices_ = 0;
     quadIndexCapacity_ = 0;
+    glDeleteVertexArrays(1, &emptyVao_);
+    emptyVao_ = 0;
     glDeleteTextures(1, &atlasTexture_);
     atlasTexture_ = 0;
     releaseMultisampleTarget();
+    releaseWorldTarget();
     msaaSamples_ = 0;
-    for (GLuint* program : {&meshProgram_.id, &spriteProgram_.id, &uiProgram_.id}) {
+    for (GLuint* program : {&meshProgram_.id, &spriteProgram_.id, &uiProgram_.id, &upscaleProgram_.id}) {
       glDeleteProgram(*program);
       *program = 0;
     }
@@ -502,10 +641,12 @@ class GlRenderer final : public Renderer {
   MeshProgram meshProgram_{};
   SpriteProgram spriteProgram_{};
   UiProgram uiProgram_{};
-  GpuMesh meshes_[kMeshKinds];
+  UpscaleProgram upscaleProgram_{};
+  GpuMesh meshes_[kMeshKinds][kMeshDetailLevels];
   StreamBuffer sprites_, ui_;
   StreamBuffer instances_;  // its vbo only: the mesh VAOs point into it
   GLuint quadIndices_ = 0;
+  GLuint emptyVao_ = 0;
   std::size_t quadIndexCapacity_ = 0;
   GLuint atlasTexture_ = 0;
   struct MultisampleTarget {
@@ -514,6 +655,16 @@ class GlRenderer final : public Renderer {
     int width = 0, height = 0;
   } msaa_;
   int msaaSamples_ = 0;
+  struct WorldTarget {
+    GLuint framebuffer = 0, color = 0, depth = 0;
+    int width = 0, height = 0;
+    bool failed = false;
+  } world_;
+  float worldScale_ = 1.f;
+  bool checkErrors_ = true;
+  bool fitToDrawable_ = false;
+  GLint knownTarget_ = -1;  // the drawable whose multisampling targetSamples_ holds
+  GLint targetSamples_ = 0;
   int drawableWidth_ = 0, drawableHeight_ = 0;
   int viewportWidth_ = 0, viewportHeight_ = 0;
   FrameBatches batches_;

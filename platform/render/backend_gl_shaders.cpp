@@ -14,6 +14,9 @@ namespace engine::render::gl {
 // per-vertex diffuse light looks the same, and a software rasteriser (a phone browser without
 // a GPU, Mesa's llvmpipe) spends most of a frame in the fragment stage. Both sides are lit in
 // the vertex stage so that double-sided meshes show their back lit as a back.
+// The fog's distance is measured per pixel from the interpolated offset to the camera, which
+// is exact on a flat triangle: an interpolated distance is not, and on a long floor whose
+// corners all lie far away it fogs the ground under the camera as if it were far too.
 const char* const kMeshVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -31,7 +34,7 @@ uniform vec3 u_cameraPos;
 out vec3 v_front;
 out vec3 v_back;
 out float v_alpha;
-out float v_distance;
+out vec3 v_fromCamera;
 vec3 lit(vec3 n) {
   float diffuse = max(dot(n, u_toLight), 0.0);
   vec3 ambient = mix(u_ambientGround, u_ambientSky, n.y * 0.5 + 0.5);
@@ -48,7 +51,7 @@ void main() {
     v_back = lit(-n);
   }
   v_alpha = a_color.a;
-  v_distance = distance(world.xyz, u_cameraPos);
+  v_fromCamera = world.xyz - u_cameraPos;
   gl_Position = u_viewProj * world;
 }
 )";
@@ -58,13 +61,13 @@ precision highp float;
 in vec3 v_front;
 in vec3 v_back;
 in float v_alpha;
-in float v_distance;
+in vec3 v_fromCamera;
 uniform vec3 u_fogColor;
 uniform vec3 u_fog;  // start, 1 / (end - start), 1 when on
 out vec4 o_color;
 void main() {
   vec3 color = gl_FrontFacing ? v_front : v_back;
-  float fog = u_fog.z * clamp((v_distance - u_fog.x) * u_fog.y, 0.0, 1.0);
+  float fog = u_fog.z * clamp((length(v_fromCamera) - u_fog.x) * u_fog.y, 0.0, 1.0);
   o_color = vec4(mix(color, u_fogColor, fog), v_alpha);
 }
 )";
@@ -144,12 +147,13 @@ in vec4 v_params;
 in vec4 v_extra;
 in vec4 v_outlineColor;
 uniform sampler2D u_atlas;
+uniform float u_pixelScale;  // drawable pixels per layout pixel
 out vec4 o_color;
 void main() {
   if (v_params.x > 0.5) {
     // Glyph: the atlas holds the distance to the glyph's edge; 128/255 lies on the edge.
     float d = (texture(u_atlas, v_uv).r - 128.0 / 255.0) * v_params.y + v_params.z;
-    float a = clamp(d + 0.5, 0.0, 1.0);
+    float a = clamp(d * u_pixelScale + 0.5, 0.0, 1.0);
     if (a <= 0.0) discard;
     o_color = vec4(v_color.rgb, v_color.a * a);
     return;
@@ -165,11 +169,36 @@ void main() {
     vec2 q = abs(p) - h + r;
     d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
   }
-  float coverage = clamp(0.5 - d, 0.0, 1.0);
+  float coverage = clamp(0.5 - d * u_pixelScale, 0.0, 1.0);
   vec4 c = v_color;
-  if (v_extra.x > 0.0) c = mix(v_outlineColor, v_color, clamp(0.5 - (d + v_extra.x), 0.0, 1.0));
+  if (v_extra.x > 0.0) c = mix(v_outlineColor, v_color, clamp(0.5 - (d + v_extra.x) * u_pixelScale, 0.0, 1.0));
   if (coverage * c.a <= 0.0) discard;
   o_color = vec4(c.rgb, c.a * coverage);
+}
+)";
+
+// The world drawn at a lower resolution, stretched over the whole drawable: one triangle that
+// covers the screen, made from the vertex index alone, sampling the world's texture with
+// bilinear filtering. u_uvScale maps the screen onto the part of the texture drawn this frame,
+// u_uvMax keeps the filter from reaching past that part's last texel.
+const char* const kUpscaleVertexShader = R"(#version 300 es
+uniform vec2 u_uvScale;
+out vec2 v_uv;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  v_uv = corner * u_uvScale;
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kUpscaleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+uniform sampler2D u_world;
+uniform vec2 u_uvMax;
+out vec4 o_color;
+void main() {
+  o_color = vec4(texture(u_world, min(v_uv, u_uvMax)).rgb, 1.0);
 }
 )";
 

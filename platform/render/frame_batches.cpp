@@ -99,12 +99,25 @@ bool mirrors(const Mat4& a) {
   return det < 0.f;
 }
 
+// The detail level of a mesh as this frame's camera sees it.
+std::uint8_t detailOf(const MeshDraw& m, const Camera& camera, int screenHeight) {
+  if (m.mesh != MeshKind::Sphere && m.mesh != MeshKind::Capsule && m.mesh != MeshKind::Cylinder) return 0;
+  const float depth = viewDepth(camera, {m.model.m[3][0], m.model.m[3][1], m.model.m[3][2]});
+  if (depth <= 1e-3f) return 0;
+  auto axis = [&](int c) { return Vec3{m.model.m[c][0], m.model.m[c][1], m.model.m[c][2]}.length(); };
+  // Half the mesh's width across its widest axis: the curve's radius as drawn.
+  const float radius = 0.5f * std::max({axis(0), axis(1), axis(2)});
+  const float pixels = radius * std::fabs(camera.projection.m[1][1]) * 0.5f * static_cast<float>(screenHeight) / depth;
+  return static_cast<std::uint8_t>(meshDetailLevelFor(m.mesh, pixels, screenHeight));
+}
+
 // Appends the instances of `order` to `out`, merging neighbours that can share a draw.
-void appendRuns(const RenderFrame& frame, const std::vector<std::uint32_t>& order, std::vector<MeshInstance>& instances,
-                std::vector<MeshRun>& runs) {
+void appendRuns(const RenderFrame& frame, const std::vector<std::uint32_t>& order, const std::vector<std::uint8_t>& details,
+                std::vector<MeshInstance>& instances, std::vector<MeshRun>& runs) {
   for (std::uint32_t index : order) {
     const MeshDraw& m = frame.meshes[index];
     const bool mirrored = mirrors(m.model);
+    const std::uint8_t detail = details[index];
     MeshInstance inst;
     std::copy(m.model.data(), m.model.data() + 16, inst.model);
     normalMatrixOf(m.model, inst.normal);
@@ -114,12 +127,13 @@ void appendRuns(const RenderFrame& frame, const std::vector<std::uint32_t>& orde
     instances.push_back(inst);
     if (!runs.empty()) {
       MeshRun& last = runs.back();
-      if (last.mesh == m.mesh && last.doubleSided == m.doubleSided && last.mirrored == mirrored && last.first + last.count == at) {
+      if (last.mesh == m.mesh && last.detail == detail && last.doubleSided == m.doubleSided && last.mirrored == mirrored &&
+          last.first + last.count == at) {
         ++last.count;
         continue;
       }
     }
-    runs.push_back({m.mesh, m.doubleSided, mirrored, at, 1});
+    runs.push_back({m.mesh, detail, m.doubleSided, mirrored, at, 1});
   }
 }
 
@@ -130,6 +144,24 @@ void pushSprite(std::vector<SpriteVertex>& out, Vec3 center, Vec3 axisX, Vec3 ax
 }
 
 }  // namespace
+
+MeshDetail meshDetailAt(int level) {
+  switch (level) {
+    case 1: return {.segments = 16, .rings = 8};
+    case 2: return {.segments = 10, .rings = 6};
+    default: return {};
+  }
+}
+
+int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight) {
+  if (mesh != MeshKind::Sphere && mesh != MeshKind::Capsule && mesh != MeshKind::Cylinder) return 0;
+  // Thresholds as fractions of the screen's height: 1% and 3% (19 and 58 pixels of 1920),
+  // where 10 and 16 segments stray from the circle by under a pixel.
+  const float h = static_cast<float>(std::max(screenHeight, 1));
+  if (radiusPixels < 0.01f * h) return 2;
+  if (radiusPixels < 0.03f * h) return 1;
+  return 0;
+}
 
 void normalMatrixOf(const Mat4& model, float out[9]) {
   // a[c][r]: column c, row r of the upper 3 x 3.
@@ -180,9 +212,14 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
     const MeshDraw& m = frame.meshes[i];
     return static_cast<int>(m.mesh) * 4 + (m.doubleSided ? 2 : 0) + (mirrors(m.model) ? 1 : 0);
   };
-  std::stable_sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) { return key(a) < key(b); });
-  appendRuns(frame, grouped, instances, opaqueRuns);
-  appendRuns(frame, transparentMeshes, instances, transparentRuns);
+  details_.resize(frame.meshes.size());
+  for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) details_[i] = detailOf(frame.meshes[i], camera, screenHeight);
+  std::stable_sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const int ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : details_[a] < details_[b];
+  });
+  appendRuns(frame, grouped, details_, instances, opaqueRuns);
+  appendRuns(frame, transparentMeshes, details_, instances, transparentRuns);
 
   for (const BlobShadow& s : frame.shadows) {
     if (s.radius <= 0.f || s.color.a <= 0.f) continue;

@@ -15,6 +15,7 @@
 #include "platform/math/color.h"
 #include "platform/math/vec.h"
 #include "platform/render/font_atlas.h"
+#include "platform/render/meshes.h"
 #include "platform/render/render_frame.h"
 
 namespace engine::render {
@@ -52,9 +53,22 @@ struct MeshInstance {
   float unlit = 0.f;  // 1: drawn in its colour as it is
 };
 
-// Instances drawn by one call: the same mesh, the same faces culled and the same winding.
+// How finely a curved mesh is cut, by how big it is on the screen: a sphere a few dozen pixels
+// across looks as round with a quarter of the triangles, and a software rasteriser spends much
+// of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); the
+// coarser levels are chosen where their outline strays from the true curve by about a pixel at
+// most. Boxes, planes and quads have one level.
+inline constexpr int kMeshDetailLevels = 3;
+[[nodiscard]] MeshDetail meshDetailAt(int level);
+// The level for a mesh whose bounding radius covers `radiusPixels` of a screen `screenHeight`
+// pixels tall (the reference screen's 1920, or any other).
+[[nodiscard]] int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight);
+
+// Instances drawn by one call: the same mesh at the same detail, the same faces culled and
+// the same winding.
 struct MeshRun {
   MeshKind mesh = MeshKind::Box;
+  std::uint8_t detail = 0;   // meshDetailAt(detail)
   bool doubleSided = false;
   bool mirrored = false;     // the model turns the mesh inside out (a negative scale)
   std::uint32_t first = 0;   // into instances
@@ -82,6 +96,9 @@ struct FrameBatches {
     build(frame, atlas, frame.screenWidth, frame.screenHeight);
   }
   void build(const RenderFrame& frame, const FontAtlas* atlas, int screenWidth, int screenHeight);
+
+ private:
+  std::vector<std::uint8_t> details_;  // per frame mesh, its detail level
 };
 
 // The 3 x 3 matrix that carries a model's normals to world space, column-major: the

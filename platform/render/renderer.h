@@ -30,6 +30,14 @@ struct RendererConfig {
   // the GPU offers) and resolve it onto the drawable: smooth edges where the drawable itself
   // has no multisampling. 0 or 1: draw straight onto the drawable.
   int msaaSamples = 0;
+  // Ask the graphics API for its error state after each frame (RenderStats::backendError).
+  // A browser answers that question only after the GPU has caught up with everything sent, a
+  // stall of the whole frame; its front-end turns this off.
+  bool checkErrors = true;
+  // Stretch each frame over the whole drawable given to resize(), whatever the frame's own
+  // screen size (a browser canvas whose drawing buffer holds fewer pixels than the screen the
+  // game lays out for). Off: the frame's screen size is the viewport, from the bottom-left.
+  bool fitToDrawable = false;
 };
 
 struct RendererStatus {
@@ -71,9 +79,18 @@ class Renderer {
 
   [[nodiscard]] virtual RendererStatus init(const RendererConfig& config) = 0;
   // Size of the drawable in pixels; the frame's screen size decides the layout, this one the
-  // viewport when the frame gives none.
+  // viewport when the frame gives none (or always, with fitToDrawable).
   virtual void resize(int width, int height) = 0;
   virtual void draw(const RenderFrame& frame) = 0;
+  // Draws the world (meshes, shadows, particles) at this fraction of the drawable's width and
+  // height, stretched over the drawable; world labels and the overlay stay at full resolution,
+  // so texts keep sharp. 1 (the default) draws everything at full resolution. Clamped to
+  // kMinWorldScale..1. The scale takes effect at the next draw().
+  virtual void setWorldScale(float scale) { (void)scale; }
+  // The graphics context and every object made in it are gone (a browser's WebGL context lost
+  // under memory pressure). The renderer forgets its objects without freeing them and draws
+  // nothing until init() is called again on the restored context.
+  virtual void contextLost() {}
   // Waits until the GPU has carried out everything drawn so far (for timing: draw() only
   // submits, and a GPU may work on long after it returned).
   virtual void finish() {}
@@ -83,6 +100,8 @@ class Renderer {
   // What draws: the GPU's (or software rasteriser's) name, empty when there is none.
   virtual std::string deviceName() const { return {}; }
 };
+
+inline constexpr float kMinWorldScale = 0.25f;
 
 [[nodiscard]] std::unique_ptr<Renderer> createNullRenderer();
 [[nodiscard]] std::unique_ptr<Renderer> createGlRenderer();

@@ -14,6 +14,7 @@
 #include "platform/render/pose.h"
 #include "platform/render/projection.h"
 #include "platform/render/render_components.h"
+#include "platform/render/view_volume.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
@@ -153,6 +154,21 @@ class SceneWalker {
   RenderFrame& frame_;
   double gameTime_ = 0.0;
 };
+
+// Leaves out what the camera cannot see, keeping the order of what stays. Particles are few
+// and short-lived; they are all kept.
+template <typename T, typename Sees>
+void keepSeen(std::vector<T>& items, Sees sees) {
+  items.erase(std::remove_if(items.begin(), items.end(), [&](const T& item) { return !sees(item); }), items.end());
+}
+
+void cullUnseen(RenderFrame& frame) {
+  const ViewVolume volume = ViewVolume::of(frame.camera, frame.fog);
+  keepSeen(frame.meshes, [&](const MeshDraw& m) {
+    return volume.seesSphere({m.model.m[3][0], m.model.m[3][1], m.model.m[3][2]}, boundingRadius(m.mesh, m.model));
+  });
+  keepSeen(frame.shadows, [&](const render::BlobShadow& s) { return volume.seesSphere(s.center, s.radius); });
+}
 
 // ---- the user interface ----
 
@@ -319,11 +335,14 @@ void addInterface(const Engine& engine, RenderFrame& frame) {
   std::vector<ui::GraphicItem> items = ui::shownGraphics(engine);
 
   // World-space canvases come first in the list; they are drawn far ones first so that a near
-  // label covers a far one, keeping each canvas's own order inside it.
+  // label covers a far one, keeping each canvas's own order inside it. A canvas past the fog's
+  // end goes with what it labels, which the fog has hidden.
   struct Group {
     float depth;
     std::size_t begin, end;
+    bool hidden;
   };
+  const float fogEnd = frame.fog.enabled && frame.fog.end > 0.f ? frame.fog.end : 0.f;
   std::vector<Group> worldGroups;
   std::size_t firstOverlay = items.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -333,7 +352,8 @@ void addInterface(const Engine& engine, RenderFrame& frame) {
     }
     if (worldGroups.empty() || items[worldGroups.back().begin].rootCanvas != items[i].rootCanvas) {
       Vec3 at = items[i].rootCanvas->transform().position();
-      worldGroups.push_back({viewDepth(frame.camera, at), i, i + 1});
+      const bool hidden = fogEnd > 0.f && (at - frame.camera.position).lengthSquared() > fogEnd * fogEnd;
+      worldGroups.push_back({viewDepth(frame.camera, at), i, i + 1, hidden});
     } else {
       worldGroups.back().end = i + 1;
     }
@@ -350,7 +370,8 @@ void addInterface(const Engine& engine, RenderFrame& frame) {
       out.text(*static_cast<const ui::Text*>(item.graphic), place);
   };
   for (const Group& g : worldGroups)
-    for (std::size_t i = g.begin; i < g.end; ++i) emit(items[i]);
+    if (!g.hidden)
+      for (std::size_t i = g.begin; i < g.end; ++i) emit(items[i]);
   for (std::size_t i = firstOverlay; i < items.size(); ++i) emit(items[i]);
 }
 
@@ -403,6 +424,7 @@ void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameO
   } else {
     frame.clearColor = camera ? camera->backgroundColor : RenderFrame{}.clearColor;
   }
+  cullUnseen(frame);
 
   addInterface(engine, frame);
 }

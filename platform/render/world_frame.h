@@ -23,6 +23,10 @@
 //               round), texts are laid out in their rectangles; a canvas element with an
 //               Animator on it or an ancestor playing an interface clip is posed too (the "+N"
 //               pop). Items behind the camera are left out.
+// Culling: meshes and shadows wholly outside what the camera sees are left out
+// (view_volume.h: the frustum, and past the fog's end when the fog is on), so a frame of a long
+// level holds its stretch in front of the camera only. World-space canvases (the labels over
+// characters) whose origin lies past the fog's end are left out with the things they label.
 // Sizes: the frame's screen is engine::Screen's size unless the options give one; it must be
 // the size the cameras and the layout use, or the overlay drifts from the touch areas.
 #pragma once

@@ -10,6 +10,7 @@
 
 #include "platform/render/canvas_scaling.h"
 #include "platform/render/projection.h"
+#include "pixel_near.h"
 #include "png_file.h"
 #include "render_sample.h"
 
@@ -21,16 +22,7 @@ using engine::Vec3;
 using engine::render::CanvasScaling;
 using engine::render::Image;
 
-int channel(float v) { return static_cast<int>(v * 255.f + 0.5f); }
-
-::testing::AssertionResult near(Image::Pixel p, Color expected, int tolerance) {
-  int dr = std::abs(p.r - channel(expected.r)), dg = std::abs(p.g - channel(expected.g)),
-      db = std::abs(p.b - channel(expected.b));
-  if (dr <= tolerance && dg <= tolerance && db <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "pixel (" << int(p.r) << ", " << int(p.g) << ", " << int(p.b) << ") is not ("
-                                       << channel(expected.r) << ", " << channel(expected.g) << ", "
-                                       << channel(expected.b) << ")";
-}
+using sample::near;
 
 class SampleScreenshot : public ::testing::TestWithParam<std::pair<int, int>> {
  protected:

@@ -215,12 +215,17 @@ void draw() {
   glUniform2f(smoke.scale_uniform, 1.f, 1.f);
   glUniform4f(smoke.color_uniform, 1.f, 0.70f, 0.10f, 1.f);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  // A square of 40 device pixels under each finger.
+  // A square of 40 device pixels under each finger. Touches come in the device's pixels,
+  // which the drawing buffer may hold fewer of (the page caps it).
+  double css_w = 0.0, css_h = 0.0;
+  emscripten_get_element_css_size(kCanvas, &css_w, &css_h);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  const float sw = css_w > 0.0 ? static_cast<float>(std::round(css_w * ratio)) : static_cast<float>(w);
+  const float sh = css_h > 0.0 ? static_cast<float>(std::round(css_h * ratio)) : static_cast<float>(h);
   glUniform4f(smoke.color_uniform, 1.f, 1.f, 1.f, 1.f);
   for (const auto& [id, pos] : smoke.fingers) {
-    glUniform2f(smoke.offset_uniform, pos.first / static_cast<float>(w) * 2.f - 1.f,
-                pos.second / static_cast<float>(h) * 2.f - 1.f);
-    glUniform2f(smoke.scale_uniform, 20.f / static_cast<float>(w) * 2.f, 20.f / static_cast<float>(h) * 2.f);
+    glUniform2f(smoke.offset_uniform, pos.first / sw * 2.f - 1.f, pos.second / sh * 2.f - 1.f);
+    glUniform2f(smoke.scale_uniform, 20.f / sw * 2.f, 20.f / sh * 2.f);
     glDrawArrays(GL_TRIANGLES, 3, 6);
   }
 }

@@ -351,3 +351,48 @@ TEST(NormalMatrix, KeepsNormalsPerpendicularAndOutward) {
 
 }  // namespace
 }  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// Curved meshes small on the screen are drawn from coarser cuts, in runs of their own; a box
+// has one cut whatever its size.
+TEST(FrameBatches, SmallCurvedMeshesUseCoarserCuts) {
+  RenderFrame f;
+  f.screenWidth = 1080;
+  f.screenHeight = 1920;
+  f.camera.view = Mat4::identity();
+  f.camera.projection = Mat4::perspective(60.f, 1080.f / 1920.f, 0.3f, 500.f);
+  auto at = [](MeshKind kind, float z) {
+    MeshDraw m;
+    m.mesh = kind;
+    m.model = Mat4::translation({0.f, 0.f, z});
+    return m;
+  };
+  f.meshes = {at(MeshKind::Sphere, 3.f), at(MeshKind::Sphere, 30.f), at(MeshKind::Sphere, 120.f),
+              at(MeshKind::Box, 120.f), at(MeshKind::Capsule, 120.f)};
+  FrameBatches b;
+  b.build(f, nullptr);
+  auto detailOfRunAt = [&](float z, MeshKind kind) {
+    for (const MeshRun& r : b.opaqueRuns)
+      for (std::uint32_t i = r.first; i < r.first + r.count; ++i)
+        if (b.instances[i].model[14] == z && r.mesh == kind) return static_cast<int>(r.detail);
+    return -1;
+  };
+  EXPECT_EQ(detailOfRunAt(3.f, MeshKind::Sphere), 0);
+  EXPECT_EQ(detailOfRunAt(30.f, MeshKind::Sphere), 1);
+  EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Sphere), 2);
+  EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Box), 0);
+  EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Capsule), 2);
+  // The coarser cuts still close the surface.
+  for (int level = 0; level < kMeshDetailLevels; ++level) {
+    MeshData sphere = buildMesh(MeshKind::Sphere, meshDetailAt(level));
+    EXPECT_FALSE(sphere.indices.empty());
+    if (level > 0) {
+      EXPECT_LT(sphere.indices.size(), buildMesh(MeshKind::Sphere, meshDetailAt(level - 1)).indices.size());
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine::render

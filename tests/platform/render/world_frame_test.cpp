@@ -328,6 +328,49 @@ TEST_F(WorldFrameTest, LiveParticlesAreDrawnAsTheyAre) {
   EXPECT_FLOAT_EQ(f.particles[2].size, p.particles()[2].size);
 }
 
+// A frame holds what the camera can see: meshes and shadows behind it, off to a side or past
+// the fog's end are left out, and a long floor that reaches into view stays.
+TEST_F(WorldFrameTest, MeshesAndShadowsTheCameraCannotSeeAreLeftOut) {
+  makeCamera({0.f, 0.f, 0.f}, {0.f, 0.f, 0.f});
+  RenderSettings& look = engine.createObject("Look").add<RenderSettings>();
+  look.fog = true;
+  look.fogStart = 20.f;
+  look.fogEnd = 80.f;
+  struct Placed {
+    const char* name;
+    Vec3 at;
+    Vec3 scale;
+    bool kept;
+  };
+  const std::vector<Placed> placed = {
+      {"Ahead", {0.f, 0.f, 10.f}, Vec3::one(), true},
+      {"Behind", {0.f, 0.f, -10.f}, Vec3::one(), false},
+      {"Far Left", {-40.f, 0.f, 10.f}, Vec3::one(), false},
+      {"In The Fog", {0.f, 0.f, 70.f}, Vec3::one(), true},
+      {"Past The Fog", {0.f, 0.f, 90.f}, Vec3::one(), false},
+      {"Long Floor", {0.f, -2.f, -50.f}, {6.f, 1.f, 200.f}, true},
+  };
+  for (const Placed& p : placed) {
+    Object& o = engine.createObject(p.name);
+    o.transform().setPosition(p.at);
+    o.transform().setLocalScale(p.scale);
+    makeMesh(o, "box");
+    if (p.scale == Vec3::one()) o.add<engine::BlobShadow>();  // things standing on the ground
+  }
+  RenderFrame f = build();
+  std::vector<float> keptZ, shadowZ;
+  for (const MeshDraw& m : f.meshes) keptZ.push_back(translationOf(m.model).z);
+  for (const render::BlobShadow& b : f.shadows) shadowZ.push_back(b.center.z);
+  std::vector<float> want, wantShadows;
+  for (const Placed& p : placed)
+    if (p.kept) {
+      want.push_back(p.at.z);
+      if (p.scale == Vec3::one()) wantShadows.push_back(p.at.z);
+    }
+  EXPECT_EQ(keptZ, want);
+  EXPECT_EQ(shadowZ, wantShadows);
+}
+
 // On a 540 x 960 screen (scale 0.5) the overlay's reference pixels, mapped back to the
 // screen, land on the element's own screen rectangle, which is also where it takes touches.
 TEST_F(WorldFrameTest, OverlayElementsLandOnTheirLayoutRectangles) {
@@ -452,6 +495,18 @@ TEST_F(WorldFrameTest, WorldSpaceLabelsSitOverTheirPointsFarOnesFirst) {
   EXPECT_NEAR(centre.x, nearPoint.x, 0.5f);
   EXPECT_NEAR(centre.y, nearPoint.y, 0.5f);
   EXPECT_GT(t[1].pixelSize, t[0].pixelSize * 2.f);  // the near one is much nearer
+
+  // A canvas past the fog's end goes with what it labels; without fog it is drawn.
+  makeLabel("Far Away", {0.f, 2.f, 70.f}, "Lv.40");
+  EXPECT_EQ(texts(build()).size(), 3u);
+  RenderSettings& look = engine.createObject("Look").add<RenderSettings>();
+  look.fog = true;
+  look.fogStart = 10.f;
+  look.fogEnd = 50.f;
+  t = texts(build());
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t[0].text, "Lv.20");
+  EXPECT_EQ(t[1].text, "Lv.3");
 }
 
 TEST_F(WorldFrameTest, TheLevelUpPopScalesRisesAndFadesItsLabel) {

@@ -64,7 +64,13 @@ describe('the page on a phone', () => {
     });
     assert.equal(layout.dpr, 3);
     assert.deepEqual([layout.left, layout.top, layout.width, layout.height], [0, 0, layout.innerW, layout.innerH]);
-    assert.deepEqual([layout.bufferW, layout.bufferH], [layout.innerW * 3, layout.innerH * 3]);
+    // The drawing buffer: the screen's shape, at most 2 pixels per CSS pixel and 800,000 in all.
+    const ratio = layout.bufferW / layout.innerW;
+    assert.ok(ratio > 1 && ratio <= 2, `${ratio} buffer pixels per CSS pixel`);
+    assert.ok(Math.abs(layout.bufferH - layout.innerH * ratio) <= 1, `buffer ${layout.bufferW}x${layout.bufferH} keeps the shape`);
+    // (Rounding each side to whole pixels may add up to a row and a column.)
+    assert.ok(layout.bufferW * layout.bufferH <= 800000 + layout.bufferW + layout.bufferH,
+              `buffer ${layout.bufferW}x${layout.bufferH} within the pixel cap`);
 
     // Give the program a touch too: a touched page must stay free of errors as well.
     const fingers = await Fingers.on(pt);
@@ -131,9 +137,10 @@ describe('the page on a phone', () => {
       await pt.page.waitForTimeout(300);
       const r = await pt.page.evaluate(() => ({ fullscreen: document.fullscreenElement === document.documentElement,
                                                  width: innerWidth, height: innerHeight,
-                                                 bufferW: document.getElementById('canvas').width }));
+                                                 bufferW: document.getElementById('canvas').width,
+                                                 ratio: window.plumvaneWeb.pixelRatio }));
       assert.equal(r.fullscreen, expected, `full screen with "${query}"`);
-      assert.equal(r.bufferW, r.width * 3, 'the canvas still fits the screen');
+      assert.equal(r.bufferW, Math.round(r.width * r.ratio), 'the canvas still fits the screen');
       assert.deepEqual(pt.errors, []);
       await pt.close();
     }
