@@ -31,10 +31,22 @@ void Camera::declareFields(FieldList<Camera>& f) {
 Camera* Camera::main() {
   Engine* engine = Engine::current();
   if (!engine) return nullptr;
-  for (Object* o : engine->findAllWithTag("MainCamera"))
-    for (Camera* c : o->getAll<Camera>())
-      if (c->enabled()) return c;
-  return nullptr;
+  // Whatever decides the answer changes the structure version, so it is looked up once per version.
+  static std::uint64_t cachedVersion = 0;
+  static ComponentId cached{};
+  if (cachedVersion != engine->structureVersion()) {
+    cached = {};
+    for (Object* o : engine->findAllWithTag("MainCamera")) {
+      for (Camera* c : o->getAll<Camera>())
+        if (c->enabled()) {
+          cached = c->id();
+          break;
+        }
+      if (!cached.isNone()) break;
+    }
+    cachedVersion = engine->structureVersion();
+  }
+  return cached.isNone() ? nullptr : static_cast<Camera*>(engine->component(cached));
 }
 
 float Camera::aspect() const { return Screen::aspect(); }

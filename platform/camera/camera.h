@@ -2,8 +2,9 @@
 //
 // The camera looks along its object's forward axis (+z) with the object's up; the object's
 // scale plays no part. The main camera is the first enabled Camera on an active object tagged
-// "MainCamera" (scene order, depth first), looked up at each call, so switching cameras by
-// activating objects takes effect at once.
+// "MainCamera" (scene order, depth first). It is looked up again after every structural change
+// (engine.h) and otherwise remembered, so switching cameras by activating objects takes effect
+// at once and a call costs a version compare.
 //
 // Screen points are pixels from the bottom-left corner of the screen (screen.h); their z is the
 // distance in front of the camera along its view direction, negative behind it.

@@ -11,7 +11,9 @@
 // The engine owns every component; other code holds Ref<T> handles (component_ref.h).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/handle.h"
 
@@ -22,6 +24,22 @@ class Object;
 class Transform;
 class Collider;
 struct Collision;
+
+// The per-frame steps a component type overrides, found at compile time: the engine keeps a
+// component in a step's list only if its type overrides that step, so empty steps cost nothing.
+// (An override the engine cannot name, a private one, fails to compile here rather than being
+// taken for none.) Components made where the type is unknown get every step.
+enum StepFlags : std::uint8_t { kUpdateStep = 1, kLateUpdateStep = 2, kEveryStep = kUpdateStep | kLateUpdateStep };
+
+class Component;
+
+template <class T>
+constexpr std::uint8_t overriddenSteps() {
+  std::uint8_t steps = 0;
+  if constexpr (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) steps |= kUpdateStep;
+  if constexpr (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) steps |= kLateUpdateStep;
+  return steps;
+}
 
 class Component {
  public:
@@ -55,8 +73,12 @@ class Component {
   bool isActiveAndEnabled() const;
   bool isMarkedForDestruction() const { return destroyMarked_; }
 
+  // Set by whatever makes the component from its type (the registry, Engine::addComponent<T>).
+  void setOverriddenSteps(std::uint8_t steps) { steps_ = steps; }
+
  private:
   friend class Engine;
+  std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
   ObjectId object_{};
   ComponentId id_{};

@@ -11,6 +11,8 @@ namespace engine {
 
 namespace {
 Engine* g_current = nullptr;
+// Shared by every engine, so that a version names one state of one engine.
+std::uint64_t g_lastStructureVersion = 0;
 
 // Handlers run inside a guard: an error raised by one handler is logged with its message and
 // ends only that handler, as a content or logic error must not take the whole frame down.
@@ -33,6 +35,7 @@ Engine::Engine() : tasks_(*this) {
   assert(!g_current && "only one engine may run at a time");
   g_current = this;
   scenes_.emplace_back();  // handle 0 is none
+  structureChanged();
   log::setTrace(&trace_);
 }
 
@@ -89,14 +92,7 @@ void Engine::frame(double frameSeconds) {
 
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
   //    next frame (they have not started yet).
-  const std::size_t updateCount = updateOrder_.size();
-  for (std::size_t i = 0; i < updateCount; ++i) {
-    Component* c = component(updateOrder_[i]);
-    if (!c || !c->started_ || !c->enabled_) continue;
-    Object* o = object(c->object_);
-    if (!o || !o->activeInHierarchy()) continue;
-    guarded(*c, [&] { c->onUpdate(); });
-  }
+  runStep(updateSteps_, [](Component& c) { c.onUpdate(); });
 
   // 6. Delayed tasks.
   tasks_.runDue();
@@ -105,14 +101,7 @@ void Engine::frame(double frameSeconds) {
   tweens_.update(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime, time_.realtimeSinceStartup);
 
   // 8. Late per-frame step.
-  const std::size_t lateCount = updateOrder_.size();
-  for (std::size_t i = 0; i < lateCount; ++i) {
-    Component* c = component(updateOrder_[i]);
-    if (!c || !c->started_ || !c->enabled_) continue;
-    Object* o = object(c->object_);
-    if (!o || !o->activeInHierarchy()) continue;
-    guarded(*c, [&] { c->onLateUpdate(); });
-  }
+  runStep(lateUpdateSteps_, [](Component& c) { c.onLateUpdate(); });
 
   // 9. Draw.
   for (auto& s : systems_) s->draw(*this);
@@ -123,6 +112,19 @@ void Engine::frame(double frameSeconds) {
   // 11. Destruction, then scene loads and unloads.
   destroyMarked();
   processSceneOps();
+}
+
+template <class Handler>
+void Engine::runStep(const std::vector<ComponentId>& list, Handler handler) {
+  // Appends during the loop are not reached; the list shrinks only at step 11.
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = component(list[i]);
+    if (!c || !c->started_ || !c->enabled_) continue;
+    Object* o = object(c->object_);
+    if (!o || !o->activeInHierarchy()) continue;
+    guarded(*c, [&] { handler(*c); });
+  }
 }
 
 void Engine::postToMainThread(std::function<void()> fn) {
@@ -199,6 +201,7 @@ SceneHandle Engine::createScene(std::string name, bool templateStore) {
   s.loaded = !templateStore;
   s.templateStore = templateStore;
   scenes_.push_back(std::move(s));
+  structureChanged();
   return scenes_.back().handle;
 }
 
@@ -210,6 +213,7 @@ SceneHandle Engine::templateStore() {
 void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
   scenes_[scene].roots.push_back(object.id());
+  structureChanged();
 }
 
 Object& Engine::createObject(std::string name, SceneHandle scene) {
@@ -224,6 +228,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   o.scene_ = p.scene_;
   o.transform_.parent_ = p.id();
   p.transform_.children_.push_back(o.id());
+  structureChanged();
   return o;
 }
 
@@ -259,7 +264,11 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   slot.component = std::move(component);
   Component& c = *slot.component;
   object.components_.push_back(id);
+  byType_[std::type_index(typeid(c))].push_back(id);
+  structureChanged();
   updateOrder_.push_back(id);
+  if (c.steps_ & kUpdateStep) updateSteps_.push_back(id);
+  if (c.steps_ & kLateUpdateStep) lateUpdateSteps_.push_back(id);
   pendingStart_.push_back(id);
   if (runCreateNow && object.activeInHierarchy()) runCreate(c);
   return c;
@@ -324,6 +333,7 @@ void Engine::keepAcrossLoads(Object& o) {
   };
   setScene(o);
   o.keepAcrossLoads_ = true;
+  structureChanged();
 }
 
 void Engine::detachFromParentOrScene(Object& o) {
@@ -335,6 +345,7 @@ void Engine::detachFromParentOrScene(Object& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
   }
   o.transform_.parent_ = {};
+  structureChanged();
 }
 
 void Engine::destroyMarked() {
@@ -362,13 +373,18 @@ void Engine::destroyMarked() {
       releaseObject(*o);
     }
   }
-  // The update order keeps creation order; drop what died.
-  updateOrder_.erase(std::remove_if(updateOrder_.begin(), updateOrder_.end(),
-                                    [&](ComponentId id) { return component(id) == nullptr; }),
-                     updateOrder_.end());
-  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(),
-                                     [&](ComponentId id) { return component(id) == nullptr; }),
-                      pendingStart_.end());
+  // The lists keep creation order; drop what died.
+  if (releasedSinceCompaction_) {
+    auto dropDead = [&](std::vector<ComponentId>& list) {
+      list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return component(id) == nullptr; }),
+                 list.end());
+    };
+    dropDead(updateOrder_);
+    dropDead(updateSteps_);
+    dropDead(lateUpdateSteps_);
+    dropDead(pendingStart_);
+    releasedSinceCompaction_ = false;
+  }
   tasks_.dropOrphans();
 }
 
@@ -383,7 +399,9 @@ void Engine::releaseObject(Object& o) {
   for (ComponentId id : comps) releaseComponent(id);
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
+  retag(o, "Untagged");
   slot.object.reset();
+  structureChanged();
   if (++slot.generation == 0) slot.generation = 1;
   freeObjects_.push_back(index);
 }
@@ -392,7 +410,11 @@ void Engine::releaseComponent(ComponentId id) {
   if (!component(id)) return;
   for (auto& s : systems_) s->componentDestroyed(id);
   ComponentSlot& slot = components_[id.index];
+  auto& sameType = byType_[std::type_index(typeid(*slot.component))];
+  sameType.erase(std::find(sameType.begin(), sameType.end(), id));
   slot.component.reset();
+  releasedSinceCompaction_ = true;
+  structureChanged();
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
 }
@@ -429,7 +451,102 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeI
     if (scenes_[i].loaded) forEachInScene(scenes_[i], fn, includeInactive);
 }
 
+void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; }
+
+void Engine::retag(Object& o, std::string tag) {
+  if (o.tag_ == tag) return;
+  constexpr std::string_view kUntagged = "Untagged";
+  if (o.tag_ != kUntagged) {
+    auto it = tagged_.find(o.tag_);
+    if (it != tagged_.end()) {
+      auto& list = it->second;
+      list.erase(std::remove(list.begin(), list.end(), o.id()), list.end());
+      if (list.empty()) tagged_.erase(it);
+    }
+  }
+  o.tag_ = std::move(tag);
+  if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
+  structureChanged();
+}
+
+bool Engine::inLoadedScene(const Object& o) const {
+  const Scene* s = scene(o.scene_);
+  return s && s->loaded;
+}
+
+void Engine::depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const {
+  // From the object up: its place among its siblings (or the scene's roots), then the scene.
+  key.clear();
+  const Object* x = &o;
+  while (true) {
+    const Object* parent = object(x->transform_.parent_);
+    const std::vector<ObjectId>& siblings = parent ? parent->transform_.children_ : scenes_[x->scene_].roots;
+    auto it = std::find(siblings.begin(), siblings.end(), x->id());
+    key.push_back(static_cast<std::uint32_t>(it - siblings.begin()));
+    if (!parent) break;
+    x = parent;
+  }
+  key.push_back(x->scene_);
+  std::reverse(key.begin(), key.end());
+}
+
+void Engine::sortDepthFirst(std::vector<Object*>& objects) const {
+  if (objects.size() < 2) return;
+  std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyed(objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    depthFirstKey(*objects[i], keyed[i].first);
+    keyed[i].second = objects[i];
+  }
+  // An ancestor's key is a prefix of its descendants' and sorts first, as the walk visits it.
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < objects.size(); ++i) objects[i] = keyed[i].second;
+}
+
+void Engine::sortDepthFirst(std::vector<Component*>& components) const {
+  if (components.size() < 2) return;
+  std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyed(components.size());
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const Object& o = *object(components[i]->object_);
+    depthFirstKey(o, keyed[i].first);
+    auto it = std::find(o.components_.begin(), o.components_.end(), components[i]->id_);
+    keyed[i].first.push_back(static_cast<std::uint32_t>(it - o.components_.begin()));
+    keyed[i].second = components[i];
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < components.size(); ++i) components[i] = keyed[i].second;
+}
+
+bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, std::vector<Component*>& out) const {
+  out.clear();
+  for (const auto& [type, ids] : byType_) {
+    if (ids.empty()) continue;
+    const Component* sample = component(ids.front());
+    if (!sample || !test(*sample)) continue;
+    for (ComponentId id : ids) {
+      Component* c = component(id);
+      if (!c || (enabledOnly && !c->enabled_)) continue;
+      const Object* o = object(c->object_);
+      if (!o || !(includeInactive ? inLoadedScene(*o) : o->activeInHierarchy())) continue;
+      if (out.size() == kIndexedFindLimit) return false;
+      out.push_back(c);
+    }
+  }
+  sortDepthFirst(out);
+  return true;
+}
+
 Object* Engine::findWithTag(std::string_view tag) const {
+  if (tag != "Untagged") {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return nullptr;
+    if (it->second.size() <= kIndexedFindLimit) {
+      std::vector<Object*> hits;
+      for (ObjectId id : it->second)
+        if (Object* o = object(id); o && o->activeInHierarchy()) hits.push_back(o);
+      sortDepthFirst(hits);
+      return hits.empty() ? nullptr : hits.front();
+    }
+  }
   Object* found = nullptr;
   forEachObject(
       [&](Object& o) {
@@ -441,6 +558,16 @@ Object* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
+  if (tag != "Untagged") {
+    auto it = tagged_.find(tag);
+    if (it == tagged_.end()) return out;
+    if (it->second.size() <= kIndexedFindLimit) {
+      for (ObjectId id : it->second)
+        if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
+      sortDepthFirst(out);
+      return out;
+    }
+  }
   forEachObject(
       [&](Object& o) {
         if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
@@ -468,6 +595,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
   }
   // Build unloaded, so no handler runs until every object and reference is in place.
   scenes_[handle].loaded = false;
+  structureChanged();
   bool ok = builder_(*this, file, handle, error);
   if (!ok) {
     std::vector<ObjectId> roots = scenes_[handle].roots;
@@ -477,6 +605,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     return false;
   }
   scenes_[handle].loaded = true;
+  structureChanged();
   std::vector<ObjectId> roots = scenes_[handle].roots;
   for (ObjectId r : roots)
     if (Object* o = object(r)) runPendingCreates(*o);
@@ -492,6 +621,7 @@ bool Engine::loadSceneNow(const std::string& nameOrFile, std::string* error) {
   trace_.emit("scene", {{"op", "load"}, {"scene", name}});
   if (!buildScene(path, h, error)) {
     scenes_[h].loaded = false;
+    structureChanged();
     return false;
   }
   trace_.emit("scene", {{"op", "loaded"}, {"scene", name}});
@@ -524,6 +654,7 @@ void Engine::unloadScene(SceneHandle h) {
   destroyMarked();
   scenes_[h].loaded = false;
   scenes_[h].roots.clear();
+  structureChanged();
   trace_.emit("scene", {{"op", "unload"}, {"scene", scenes_[h].name}});
 }
 
@@ -549,6 +680,7 @@ void Engine::processSceneOps() {
           for (auto& l : listeners) l(scenes_[h]);
         } else {
           scenes_[h].loaded = false;
+          structureChanged();
           log::error(error);
         }
       }
@@ -610,7 +742,7 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
   std::function<Object&(const Object&, Transform*, SceneHandle)> copyObject = [&](const Object& src, Transform* p,
                                                                                    SceneHandle sc) -> Object& {
     Object& dst = allocateObject(src.name_);
-    dst.tag_ = src.tag_;
+    retag(dst, src.tag_);
     dst.layer_ = src.layer_;
     dst.active_ = src.active_;
     dst.transform_.localPosition_ = src.transform_.localPosition_;
@@ -638,6 +770,7 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
     target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
   }
   Object& root = copyObject(original, parent, target);
+  structureChanged();  // the copies' flags and places were written directly
 
   std::function<void(const Object&)> copyComponents = [&](const Object& src) {
     Object* dst = object(remap.objects[src.id()]);

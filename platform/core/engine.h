@@ -12,13 +12,27 @@
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
 // Handlers that create or destroy things while the engine iterates are safe: iteration runs
 // over a copy of the list, and destruction waits for step 11.
+//
+// The structure version (structureVersion()) changes whenever anything a find or an
+// active-in-hierarchy test depends on changes: an object or component made or released, an
+// active or enabled flag, a tag, a parent, a sibling order, a scene loaded or unloaded. Caches
+// keyed on it (Object's active-in-hierarchy flag, Camera::main) stay valid while it stands.
+// Versions are unique across engines, so a cache never mistakes one engine's for another's.
+//
+// Finds by tag and by type go through indexes (objects per tag, components per concrete type,
+// each kept current on create, retag and release): when few candidates qualify they are put in
+// scene depth-first order directly; otherwise the finds walk the scenes as before. Either way
+// the result and its order are those of the depth-first walk.
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -136,6 +150,8 @@ class Engine {
   // Steps 3-11 count of live objects (tests, soak checks).
   std::size_t objectCount() const;
   std::size_t componentCount() const;
+  // Changes with every structural change (see the top of this file); never 0.
+  std::uint64_t structureVersion() const { return structureVersion_; }
 
  private:
   friend class Object;
@@ -172,13 +188,44 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
+  template <class Handler>
+  void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
+  void structureChanged();
+  void retag(Object& object, std::string tag);
+  // The components whose concrete type passes `isA` and that a find would see (active in
+  // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
+  // depth-first walk. False when more than kIndexedFindLimit qualify: the caller walks instead.
+  using TypeTest = bool (*)(const Component&);
+  bool indexedFind(TypeTest isA, bool includeInactive, bool enabledOnly, std::vector<Component*>& out) const;
+  // Puts objects (or components, by their objects and then their place on them) in the order of
+  // the depth-first walk of the loaded scenes.
+  void sortDepthFirst(std::vector<Object*>& objects) const;
+  void sortDepthFirst(std::vector<Component*>& components) const;
+  void depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const;
+  bool inLoadedScene(const Object& o) const;
+  template <class T>
+  static bool isA(const Component& c) {
+    return dynamic_cast<const T*>(&c) != nullptr;
+  }
+  static constexpr std::size_t kIndexedFindLimit = 16;
 
   std::vector<ObjectSlot> objects_;
   std::vector<std::uint32_t> freeObjects_;
   std::vector<ComponentSlot> components_;
   std::vector<std::uint32_t> freeComponents_;
-  std::vector<ComponentId> updateOrder_;  // creation order
+  std::uint64_t structureVersion_ = 0;
+  // Objects per tag ("Untagged" is not indexed), in no particular order.
+  std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
+  // Components per concrete type, in no particular order.
+  std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
+  // Every component, and those whose type has each per-frame step: creation order, kept by
+  // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
+  // release, which keeps the order.
+  std::vector<ComponentId> updateOrder_;
+  std::vector<ComponentId> updateSteps_;
+  std::vector<ComponentId> lateUpdateSteps_;
+  bool releasedSinceCompaction_ = false;
   std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
@@ -210,7 +257,9 @@ class Engine {
 
 template <class T>
 T& Engine::addComponent(Object& object) {
-  return static_cast<T&>(addComponent(object, std::make_unique<T>()));
+  auto made = std::make_unique<T>();
+  made->setOverriddenSteps(overriddenSteps<T>());
+  return static_cast<T&>(addComponent(object, std::move(made)));
 }
 
 template <class T>
@@ -231,6 +280,8 @@ T* Object::getInChildren(bool includeInactive) const {
 
 template <class T>
 T* Engine::findFirst() const {
+  std::vector<Component*> hits;
+  if (indexedFind(&isA<T>, false, true, hits)) return hits.empty() ? nullptr : dynamic_cast<T*>(hits.front());
   T* found = nullptr;
   forEachObject(
       [&](Object& o) {
@@ -248,6 +299,12 @@ T* Engine::findFirst() const {
 template <class T>
 std::vector<T*> Engine::findAll(bool includeInactive) const {
   std::vector<T*> out;
+  std::vector<Component*> hits;
+  if (indexedFind(&isA<T>, includeInactive, false, hits)) {
+    out.reserve(hits.size());
+    for (Component* c : hits) out.push_back(dynamic_cast<T*>(c));
+    return out;
+  }
   forEachObject(
       [&](Object& o) {
         if (!includeInactive && !o.activeInHierarchy()) return;

@@ -5,22 +5,32 @@
 namespace engine {
 
 bool Object::activeInHierarchy() const {
-  const Object* o = this;
-  while (o) {
-    if (!o->active_) return false;
-    const Object* parent = engine_->object(o->transform_.parent_);
-    if (!parent) {
-      const Scene* s = engine_->scene(o->scene_);
-      return s && s->loaded;
+  if (activeVersion_ == engine_->structureVersion_) return activeCached_;
+  bool active = active_;
+  if (active) {
+    if (const Object* parent = engine_->object(transform_.parent_)) {
+      active = parent->activeInHierarchy();
+    } else {
+      const Scene* s = engine_->scene(scene_);
+      active = s && s->loaded;
     }
-    o = parent;
   }
-  return false;
+  activeCached_ = active;
+  activeVersion_ = engine_->structureVersion_;
+  return active;
+}
+
+void Object::setTag(std::string tag) { engine_->retag(*this, std::move(tag)); }
+
+void Object::initActive(bool active) {
+  active_ = active;
+  engine_->structureChanged();
 }
 
 void Object::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
+  engine_->structureChanged();
   engine_->trace().emit("active", {{"obj", path()}, {"active", active}});
   engine_->onActiveChanged(*this);
 }

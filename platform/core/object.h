@@ -2,7 +2,8 @@
 //
 // The engine owns objects (create and destroy through Engine); game code holds ObjectRef
 // handles. "Active" is the object's own flag; "active in hierarchy" also needs every ancestor
-// active and the object to live in a loaded scene (templates never are). Component lookups
+// active and the object to live in a loaded scene (templates never are); it is cached and
+// recomputed (from the parent's cached flag) only after a structural change (engine.h). Component lookups
 // walk the component list in order and match by dynamic type, so a lookup for a base class
 // finds its subclasses.
 #pragma once
@@ -32,7 +33,7 @@ class Object {
   const std::string& name() const { return name_; }
   void setName(std::string name) { name_ = std::move(name); }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string tag) { tag_ = std::move(tag); }
+  void setTag(std::string tag);
   bool compareTag(std::string_view tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
   void setLayer(int layer) { layer_ = layer; }
@@ -44,7 +45,7 @@ class Object {
   void setActive(bool active);
   // Sets the flag of an object that is not live yet (a builder filling an unloaded scene or the
   // template store): no trace line, no handlers.
-  void initActive(bool active) { active_ = active; }
+  void initActive(bool active);
 
   SceneHandle scene() const { return scene_; }
   bool isMarkedForDestruction() const { return destroyMarked_; }
@@ -90,6 +91,9 @@ class Object {
   bool active_ = true;
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
+  // activeInHierarchy() as of structure version activeVersion_ (engine.h).
+  mutable bool activeCached_ = false;
+  mutable std::uint64_t activeVersion_ = 0;
   SceneHandle scene_ = 0;
   std::vector<ComponentId> components_;
 };

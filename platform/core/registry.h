@@ -35,7 +35,11 @@ class ComponentRegistry {
   void add() {
     ComponentType type;
     type.name = std::string(T::kTypeName);
-    type.create = [] { return std::make_unique<T>(); };
+    type.create = []() -> std::unique_ptr<Component> {
+      auto made = std::make_unique<T>();
+      made->setOverriddenSteps(overriddenSteps<T>());
+      return made;
+    };
     if constexpr (DeclaresFields<T>) {
       FieldList<T> list(type.fields);
       T::declareFields(list);

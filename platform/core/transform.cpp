@@ -95,6 +95,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         if (Object* ch = engine.object(c)) setScene(*ch);
     };
     setScene(*owner_);
+    engine.structureChanged();
   } else {
     SceneHandle s = owner_->scene_;
     const Scene* sc = engine.scene(s);
@@ -143,6 +144,7 @@ void Transform::setSiblingIndex(std::size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
+  engine.structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
