@@ -55,6 +55,22 @@ TEST(DynamicResolution, ARaiseThatDoesNotHoldMakesTheNextTryWaitLonger) {
   EXPECT_NEAR(feed(d, DynamicResolution::kLongWindow, kTarget), 1.f, 1e-5f);
 }
 
+TEST(DynamicResolution, ARaiseThatHoldsBringsTheWaitBack) {
+  DynamicResolution d(kTarget);
+  feed(d, 40, 40.0);
+  ASSERT_NEAR(d.scale(), 0.8f, 1e-5f);
+  // A failed raise from 0.8: the next waits two long windows.
+  feed(d, DynamicResolution::kLongWindow, kTarget);
+  ASSERT_NEAR(d.scale(), 0.9f, 1e-5f);
+  feed(d, 20, 40.0);
+  ASSERT_NEAR(d.scale(), 0.8f, 1e-5f);
+  feed(d, 2 * DynamicResolution::kLongWindow, kTarget);
+  ASSERT_NEAR(d.scale(), 0.9f, 1e-5f);
+  // That one holds: the raise after it comes after one long window again.
+  EXPECT_NEAR(feed(d, DynamicResolution::kLongWindow, kTarget), 0.9f, 1e-5f);
+  EXPECT_NEAR(feed(d, 1, kTarget), 1.f, 1e-5f) << "not two long windows, as after the failed raise";
+}
+
 TEST(DynamicResolution, StallsAndNonsenseIntervalsAreNotJudged) {
   DynamicResolution d(kTarget);
   feed(d, 100, 5000.0);  // a hidden tab or a debugger
