@@ -27,15 +27,21 @@ float DynamicResolution::addFrame(double intervalMs) {
   if (count_ >= kShortWindow && meanOfLast(kShortWindow) > targetMs_ * kLowerAbove) {
     if (scale_ > kFloor) {
       // Taking back a raise that did not hold: wait longer before the next one.
-      if (sinceRaise_ <= kLongWindow) waitFactor_ = std::min(waitFactor_ * 2, kMaxWaitFactor);
+      if (raiseOnTrial_) waitFactor_ = std::min(waitFactor_ * 2, kMaxWaitFactor);
+      raiseOnTrial_ = false;
       change(scale_ - kStep);
     }
     return scale_;
+  }
+  if (raiseOnTrial_ && sinceRaise_ > kLongWindow) {
+    raiseOnTrial_ = false;  // the raise held: the next one may come as soon as the first did
+    waitFactor_ = 1;
   }
   const bool waited = sinceChange_ >= kLongWindow * static_cast<std::size_t>(waitFactor_);
   if (scale_ < 1.f && count_ >= kLongWindow && waited && meanOfLast(kLongWindow) <= targetMs_ * kRaiseBelow) {
     change(scale_ + kStep);
     sinceRaise_ = 0;
+    raiseOnTrial_ = true;
   }
   return scale_;
 }

@@ -10,7 +10,8 @@
 //    the scale rises by kStep;
 //  - hysteresis: a raise that has to be taken back within kLongWindow frames doubles the wait
 //    before the next try (up to kMaxWaitFactor times the long window), so a scale just over
-//    what the device can hold is not tried again every second;
+//    what the device can hold is not tried again every second; a raise that holds for
+//    kLongWindow frames brings the wait back to one long window;
 //  - never below kFloor, never above 1.
 // Single intervals longer than kIgnoreAbove (a hidden tab, a stall) are not counted. Pure C++,
 // one per front-end, fed once per frame.
@@ -51,6 +52,7 @@ class DynamicResolution {
   std::size_t next_ = 0;   // where the next one goes
   std::size_t sinceChange_ = 0;
   std::size_t sinceRaise_ = kLongWindow;  // frames since the last raise
+  bool raiseOnTrial_ = false;             // the last raise has not held a long window yet
   int waitFactor_ = 1;                    // long windows to wait before a raise
 };
 

@@ -41,18 +41,34 @@ TEST(DynamicResolution, FastFramesRaiseTheScaleAfterALongWindow) {
   EXPECT_NEAR(feed(d, 10 * DynamicResolution::kLongWindow, kTarget), 1.f, 1e-5f) << "never above 1";
 }
 
+// From `scale` one step up after a calm long window, then back down after slow frames: a
+// device that holds `scale` but not the step above it.
+void failARaiseFrom(DynamicResolution& d, float scale) {
+  ASSERT_NEAR(d.scale(), scale, 1e-5f);
+  feed(d, DynamicResolution::kLongWindow, kTarget);
+  ASSERT_NEAR(d.scale(), scale + DynamicResolution::kStep, 1e-5f);
+  feed(d, 20, 40.0);
+  ASSERT_NEAR(d.scale(), scale, 1e-5f);
+}
+
 TEST(DynamicResolution, ARaiseThatDoesNotHoldMakesTheNextTryWaitLonger) {
   DynamicResolution d(kTarget);
   feed(d, 20, 40.0);
-  ASSERT_NEAR(d.scale(), 0.9f, 1e-5f);
-  // A device that holds 0.9 but not 1.0: it is raised, fails, and comes back down.
-  feed(d, DynamicResolution::kLongWindow, kTarget);
-  ASSERT_NEAR(d.scale(), 1.f, 1e-5f);
-  feed(d, 20, 40.0);
-  ASSERT_NEAR(d.scale(), 0.9f, 1e-5f);
+  failARaiseFrom(d, 0.9f);
   // Now one long window of calm is not enough for the next raise, two are.
   EXPECT_NEAR(feed(d, DynamicResolution::kLongWindow, kTarget), 0.9f, 1e-5f);
   EXPECT_NEAR(feed(d, DynamicResolution::kLongWindow, kTarget), 1.f, 1e-5f);
+}
+
+TEST(DynamicResolution, ARaiseThatHoldsBringsTheWaitBack) {
+  DynamicResolution d(kTarget);
+  feed(d, 40, 40.0);
+  failARaiseFrom(d, 0.8f);  // the next raise waits two long windows
+  feed(d, 2 * DynamicResolution::kLongWindow, kTarget);
+  ASSERT_NEAR(d.scale(), 0.9f, 1e-5f);
+  // That one holds: the raise after it comes after one long window again.
+  EXPECT_NEAR(feed(d, DynamicResolution::kLongWindow, kTarget), 0.9f, 1e-5f);
+  EXPECT_NEAR(feed(d, 1, kTarget), 1.f, 1e-5f) << "not two long windows, as after the failed raise";
 }
 
 TEST(DynamicResolution, StallsAndNonsenseIntervalsAreNotJudged) {

@@ -3,9 +3,10 @@
 // over 10 s of play, printed as diagnostics with the canvas's drawing-buffer size and the
 // render scale the dynamic resolution settled on.
 //
-// The bar asserted is below the figures this machine reaches (app/web/README.md has them),
-// since the machine is shared and headless Chromium draws in software: it catches a page
-// that draws every device pixel again, or a draw that got several times dearer.
+// The bar asserted (15 fps, PLUMVANE_FPS_FLOOR to change it) is far below the figures this
+// machine reaches when quiet (app/web/README.md has them), since it is shared by several
+// builds and headless Chromium draws in software: under a heavy load the page that drew
+// every device pixel made 7 to 16 fps, this one 21 to 55.
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 
@@ -16,7 +17,7 @@ import { browserSuite } from '../harness/suite.mjs';
 
 const suite = browserSuite(`${buildWeb}/page`);
 const SECONDS = Number(process.env.PLUMVANE_FPS_SECONDS || 10);
-const FLOOR_FPS = Number(process.env.PLUMVANE_FPS_FLOOR || 30);
+const FLOOR_FPS = Number(process.env.PLUMVANE_FPS_FLOOR || 15);
 
 // Runs in the page: the requestAnimationFrame gaps over `seconds`, as frames per second.
 function measureFrames(seconds) {
