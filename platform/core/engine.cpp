@@ -227,6 +227,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   Object& p = parent.object();
   o.scene_ = p.scene_;
   o.transform_.parent_ = p.id();
+  o.transform_.touch();
   p.transform_.children_.push_back(o.id());
   structureChanged();
   return o;
@@ -266,6 +267,7 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   object.components_.push_back(id);
   byType_[std::type_index(typeid(c))].push_back(id);
   structureChanged();
+  typeChanged(c);
   updateOrder_.push_back(id);
   if (c.steps_ & kUpdateStep) updateSteps_.push_back(id);
   if (c.steps_ & kLateUpdateStep) lateUpdateSteps_.push_back(id);
@@ -345,6 +347,7 @@ void Engine::detachFromParentOrScene(Object& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
   }
   o.transform_.parent_ = {};
+  o.transform_.touch();
   structureChanged();
 }
 
@@ -412,9 +415,10 @@ void Engine::releaseComponent(ComponentId id) {
   ComponentSlot& slot = components_[id.index];
   auto& sameType = byType_[std::type_index(typeid(*slot.component))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
+  structureChanged();
+  typeChanged(*slot.component);
   slot.component.reset();
   releasedSinceCompaction_ = true;
-  structureChanged();
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
 }
@@ -748,10 +752,12 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
     dst.transform_.localPosition_ = src.transform_.localPosition_;
     dst.transform_.localRotation_ = src.transform_.localRotation_;
     dst.transform_.localScale_ = src.transform_.localScale_;
+    dst.transform_.touch();
     if (p) {
       Object& po = p->object();
       dst.scene_ = po.scene_;
       dst.transform_.parent_ = po.id();
+      dst.transform_.touch();
       po.transform_.children_.push_back(dst.id());
     } else {
       attachRoot(dst, sc);

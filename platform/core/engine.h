@@ -152,6 +152,12 @@ class Engine {
   std::size_t componentCount() const;
   // Changes with every structural change (see the top of this file); never 0.
   std::uint64_t structureVersion() const { return structureVersion_; }
+  // Changes whenever a component of exactly this type is added, released, enabled or disabled;
+  // 0 while none ever was.
+  std::uint64_t typeVersion(const std::type_info& type) const {
+    auto it = typeVersions_.find(std::type_index(type));
+    return it == typeVersions_.end() ? 0 : it->second;
+  }
 
  private:
   friend class Object;
@@ -192,6 +198,7 @@ class Engine {
   void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
+  void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
   void retag(Object& object, std::string tag);
   // The components whose concrete type passes `isA` and that a find would see (active in
   // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
@@ -219,6 +226,7 @@ class Engine {
   std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
   // Components per concrete type, in no particular order.
   std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
+  std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
   // Every component, and those whose type has each per-frame step: creation order, kept by
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.

@@ -3,7 +3,9 @@
 // Lifecycle: installPhysics(engine) adds one PhysicsWorld to the engine (it takes any collider
 // already created); from then on colliders register themselves when created. In step 4 of
 // every frame the world
-//   1. takes the colliders that take part (Collider::takesPart) and their world bounds,
+//   1. takes the colliders that take part (Collider::takesPart) and their world bounds (each
+//      collider remembers its world shape and body until its transform chain, shape fields or
+//      the rigid bodies change: Collider::placedShape, placedRigidbody),
 //   2. finds overlapping bounds with a sort-and-sweep broadphase (broadphase.h),
 //   3. keeps the pairs with at least one rigid body, not both of the same body, whose exact
 //      shapes overlap (shapes.h),
