@@ -496,19 +496,22 @@ void Engine::depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) con
 
 void Engine::sortDepthFirst(std::vector<Object*>& objects) const {
   if (objects.size() < 2) return;
-  std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyed(objects.size());
+  auto& keyed = keyedObjectScratch_;
+  if (keyed.size() < objects.size()) keyed.resize(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     depthFirstKey(*objects[i], keyed[i].first);
     keyed[i].second = objects[i];
   }
   // An ancestor's key is a prefix of its descendants' and sorts first, as the walk visits it.
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(objects.size()),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < objects.size(); ++i) objects[i] = keyed[i].second;
 }
 
 void Engine::sortDepthFirst(std::vector<Component*>& components) const {
   if (components.size() < 2) return;
-  std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyed(components.size());
+  auto& keyed = keyedScratch_;
+  if (keyed.size() < components.size()) keyed.resize(components.size());
   for (std::size_t i = 0; i < components.size(); ++i) {
     const Object& o = *object(components[i]->object_);
     depthFirstKey(o, keyed[i].first);
@@ -516,7 +519,8 @@ void Engine::sortDepthFirst(std::vector<Component*>& components) const {
     keyed[i].first.push_back(static_cast<std::uint32_t>(it - o.components_.begin()));
     keyed[i].second = components[i];
   }
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(components.size());
+  std::sort(keyed.begin(), end, [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < components.size(); ++i) components[i] = keyed[i].second;
 }
 

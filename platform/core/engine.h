@@ -105,6 +105,10 @@ class Engine {
   T* findFirst() const;
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const;
+  // The same into a list the caller keeps, so that a per-frame find allocates nothing once the
+  // list has grown to the result's size.
+  template <class T>
+  void findAll(std::vector<T*>& out, bool includeInactive = false) const;
   // Calls fn for every object of the loaded scenes, depth first, in scene and sibling order.
   void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = true) const;
 
@@ -210,6 +214,10 @@ class Engine {
   void sortDepthFirst(std::vector<Object*>& objects) const;
   void sortDepthFirst(std::vector<Component*>& components) const;
   void depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const;
+  // Scratch of the indexed finds and their sort (finds run no handlers, so never nest).
+  mutable std::vector<Component*> foundScratch_;
+  mutable std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyedScratch_;
+  mutable std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyedObjectScratch_;
   bool inLoadedScene(const Object& o) const;
   template <class T>
   static bool isA(const Component& c) {
@@ -288,8 +296,8 @@ T* Object::getInChildren(bool includeInactive) const {
 
 template <class T>
 T* Engine::findFirst() const {
-  std::vector<Component*> hits;
-  if (indexedFind(&isA<T>, false, true, hits)) return hits.empty() ? nullptr : dynamic_cast<T*>(hits.front());
+  if (indexedFind(&isA<T>, false, true, foundScratch_))
+    return foundScratch_.empty() ? nullptr : dynamic_cast<T*>(foundScratch_.front());
   T* found = nullptr;
   forEachObject(
       [&](Object& o) {
@@ -307,11 +315,16 @@ T* Engine::findFirst() const {
 template <class T>
 std::vector<T*> Engine::findAll(bool includeInactive) const {
   std::vector<T*> out;
-  std::vector<Component*> hits;
-  if (indexedFind(&isA<T>, includeInactive, false, hits)) {
-    out.reserve(hits.size());
-    for (Component* c : hits) out.push_back(dynamic_cast<T*>(c));
-    return out;
+  findAll(out, includeInactive);
+  return out;
+}
+
+template <class T>
+void Engine::findAll(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  if (indexedFind(&isA<T>, includeInactive, false, foundScratch_)) {
+    for (Component* c : foundScratch_) out.push_back(dynamic_cast<T*>(c));
+    return;
   }
   forEachObject(
       [&](Object& o) {
@@ -319,7 +332,6 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
         for (auto* c : o.getAll<T>()) out.push_back(c);
       },
       includeInactive);
-  return out;
 }
 
 }  // namespace engine

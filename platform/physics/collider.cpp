@@ -35,9 +35,11 @@ Vec3 placePoint(const Frame& f, Vec3 local) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (Transform* t = &transform(); t; t = t->parent())
-    for (Rigidbody* body : t->object().getAll<Rigidbody>())
-      if (body->enabled()) return body;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    const Object& o = t->object();
+    for (std::size_t i = 0; i < o.componentIds().size(); ++i)
+      if (auto* body = dynamic_cast<Rigidbody*>(o.componentAt(i)); body && body->enabled()) return body;
+  }
   return nullptr;
 }
 

@@ -103,8 +103,8 @@ void PhysicsWorld::physicsStep(Engine& engine) {
   // 4. Report what began. Handlers may add colliders (they join next step) or create and
   // destroy objects (destruction waits for step 11), so parts_ stays valid throughout; what a
   // handler switched off is seen by the check before each pair.
-  std::vector<std::uint64_t> nowTouching;
-  nowTouching.reserve(candidates_.size());
+  std::vector<std::uint64_t>& nowTouching = nowTouching_;
+  nowTouching.clear();
   for (const Candidate& c : candidates_) {
     if (std::binary_search(touching_.begin(), touching_.end(), c.key)) {
       nowTouching.push_back(c.key);

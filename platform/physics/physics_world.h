@@ -92,6 +92,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Entry> entries_;  // registration order, so ascending serials
   std::unordered_map<ComponentId, std::uint32_t> serialOf_;
   std::uint32_t nextSerial_ = 1;
+  std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
   bool needsCompact_ = false;
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
