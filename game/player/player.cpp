@@ -109,7 +109,8 @@ void Player::TouchHandler() {
   }
   const engine::Vec3 local = transform().localPosition();
   transform().setLocalPosition({x, local.y, local.z});
-  if (x != local.x) engine().trace().emit("steer", {{"obj", object().path()}, {"x", x}});
+  // Checked first, as the line's fields cost a path and allocations in every steering frame.
+  if (x != local.x && engine().trace().enabled()) engine().trace().emit("steer", {{"obj", object().path()}, {"x", x}});
 }
 
 void Player::ReAnchor(engine::Vec2 p) {

@@ -32,21 +32,23 @@ void CameraBrain::onLateUpdate() {
 
   // Step every live candidate first, so the pose read below is this frame's.
   ++activationCounter_;
-  std::unordered_map<ComponentId, std::uint64_t> seen;
+  seen_.clear();
   FollowRig* best = nullptr;
   std::uint64_t bestSince = 0;
-  for (FollowRig* rig : engine().findAll<FollowRig>()) {
+  engine().findAll<FollowRig>(rigs_);
+  for (FollowRig* rig : rigs_) {
     if (!rig->enabled() || rig->isMarkedForDestruction()) continue;
-    auto known = activeSince_.find(rig->id());
+    auto known = std::find_if(activeSince_.begin(), activeSince_.end(), [&](const auto& e) { return e.first == rig->id(); });
     const std::uint64_t since = known != activeSince_.end() ? known->second : activationCounter_;
-    seen.emplace(rig->id(), since);
+    if (std::none_of(seen_.begin(), seen_.end(), [&](const auto& e) { return e.first == rig->id(); }))
+      seen_.emplace_back(rig->id(), since);
     rig->step(dt);
     if (!best || rig->priority > best->priority || (rig->priority == best->priority && since > bestSince)) {
       best = rig;
       bestSince = since;
     }
   }
-  activeSince_.swap(seen);
+  activeSince_.swap(seen_);
 
   if (!best) {
     live_ = Ref<FollowRig>();

@@ -58,7 +58,9 @@ class CameraBrain : public Component {
   Quat fromRotation_{};
   std::uint64_t activationCounter_ = 0;
   // When each rig was last seen becoming active; a rig not seen in a step is forgotten.
-  std::unordered_map<ComponentId, std::uint64_t> activeSince_;
+  // (A short list: rigs are few, and a frame that keeps its rigs allocates nothing.)
+  std::vector<std::pair<ComponentId, std::uint64_t>> activeSince_, seen_;
+  std::vector<FollowRig*> rigs_;
 };
 
 }  // namespace engine

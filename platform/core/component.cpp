@@ -14,6 +14,7 @@ void Component::setEnabled(bool enabled) {
   // A component not yet added (a loader setting its authored flag) has nothing to trace.
   if (!engine_) return;
   engine_->structureChanged();
+  engine_->typeChanged(*this);
   if (Object* o = engine_->object(object_))
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }

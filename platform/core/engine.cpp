@@ -227,6 +227,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   Object& p = parent.object();
   o.scene_ = p.scene_;
   o.transform_.parent_ = p.id();
+  o.transform_.touch();
   p.transform_.children_.push_back(o.id());
   structureChanged();
   return o;
@@ -266,6 +267,7 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   object.components_.push_back(id);
   byType_[std::type_index(typeid(c))].push_back(id);
   structureChanged();
+  typeChanged(c);
   updateOrder_.push_back(id);
   if (c.steps_ & kUpdateStep) updateSteps_.push_back(id);
   if (c.steps_ & kLateUpdateStep) lateUpdateSteps_.push_back(id);
@@ -345,6 +347,7 @@ void Engine::detachFromParentOrScene(Object& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
   }
   o.transform_.parent_ = {};
+  o.transform_.touch();
   structureChanged();
 }
 
@@ -412,9 +415,10 @@ void Engine::releaseComponent(ComponentId id) {
   ComponentSlot& slot = components_[id.index];
   auto& sameType = byType_[std::type_index(typeid(*slot.component))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
+  structureChanged();
+  typeChanged(*slot.component);
   slot.component.reset();
   releasedSinceCompaction_ = true;
-  structureChanged();
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
 }
@@ -492,19 +496,22 @@ void Engine::depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) con
 
 void Engine::sortDepthFirst(std::vector<Object*>& objects) const {
   if (objects.size() < 2) return;
-  std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyed(objects.size());
+  auto& keyed = keyedObjectScratch_;
+  if (keyed.size() < objects.size()) keyed.resize(objects.size());
   for (std::size_t i = 0; i < objects.size(); ++i) {
     depthFirstKey(*objects[i], keyed[i].first);
     keyed[i].second = objects[i];
   }
   // An ancestor's key is a prefix of its descendants' and sorts first, as the walk visits it.
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(objects.size()),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < objects.size(); ++i) objects[i] = keyed[i].second;
 }
 
 void Engine::sortDepthFirst(std::vector<Component*>& components) const {
   if (components.size() < 2) return;
-  std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyed(components.size());
+  auto& keyed = keyedScratch_;
+  if (keyed.size() < components.size()) keyed.resize(components.size());
   for (std::size_t i = 0; i < components.size(); ++i) {
     const Object& o = *object(components[i]->object_);
     depthFirstKey(o, keyed[i].first);
@@ -512,7 +519,8 @@ void Engine::sortDepthFirst(std::vector<Component*>& components) const {
     keyed[i].first.push_back(static_cast<std::uint32_t>(it - o.components_.begin()));
     keyed[i].second = components[i];
   }
-  std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const auto end = keyed.begin() + static_cast<std::ptrdiff_t>(components.size());
+  std::sort(keyed.begin(), end, [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < components.size(); ++i) components[i] = keyed[i].second;
 }
 
@@ -748,10 +756,12 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
     dst.transform_.localPosition_ = src.transform_.localPosition_;
     dst.transform_.localRotation_ = src.transform_.localRotation_;
     dst.transform_.localScale_ = src.transform_.localScale_;
+    dst.transform_.touch();
     if (p) {
       Object& po = p->object();
       dst.scene_ = po.scene_;
       dst.transform_.parent_ = po.id();
+      dst.transform_.touch();
       po.transform_.children_.push_back(dst.id());
     } else {
       attachRoot(dst, sc);

@@ -105,6 +105,10 @@ class Engine {
   T* findFirst() const;
   template <class T>
   std::vector<T*> findAll(bool includeInactive = false) const;
+  // The same into a list the caller keeps, so that a per-frame find allocates nothing once the
+  // list has grown to the result's size.
+  template <class T>
+  void findAll(std::vector<T*>& out, bool includeInactive = false) const;
   // Calls fn for every object of the loaded scenes, depth first, in scene and sibling order.
   void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = true) const;
 
@@ -152,6 +156,12 @@ class Engine {
   std::size_t componentCount() const;
   // Changes with every structural change (see the top of this file); never 0.
   std::uint64_t structureVersion() const { return structureVersion_; }
+  // Changes whenever a component of exactly this type is added, released, enabled or disabled;
+  // 0 while none ever was.
+  std::uint64_t typeVersion(const std::type_info& type) const {
+    auto it = typeVersions_.find(std::type_index(type));
+    return it == typeVersions_.end() ? 0 : it->second;
+  }
 
  private:
   friend class Object;
@@ -192,6 +202,7 @@ class Engine {
   void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
+  void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
   void retag(Object& object, std::string tag);
   // The components whose concrete type passes `isA` and that a find would see (active in
   // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
@@ -203,6 +214,10 @@ class Engine {
   void sortDepthFirst(std::vector<Object*>& objects) const;
   void sortDepthFirst(std::vector<Component*>& components) const;
   void depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const;
+  // Scratch of the indexed finds and their sort (finds run no handlers, so never nest).
+  mutable std::vector<Component*> foundScratch_;
+  mutable std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyedScratch_;
+  mutable std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyedObjectScratch_;
   bool inLoadedScene(const Object& o) const;
   template <class T>
   static bool isA(const Component& c) {
@@ -219,6 +234,7 @@ class Engine {
   std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
   // Components per concrete type, in no particular order.
   std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
+  std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
   // Every component, and those whose type has each per-frame step: creation order, kept by
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.
@@ -280,8 +296,8 @@ T* Object::getInChildren(bool includeInactive) const {
 
 template <class T>
 T* Engine::findFirst() const {
-  std::vector<Component*> hits;
-  if (indexedFind(&isA<T>, false, true, hits)) return hits.empty() ? nullptr : dynamic_cast<T*>(hits.front());
+  if (indexedFind(&isA<T>, false, true, foundScratch_))
+    return foundScratch_.empty() ? nullptr : dynamic_cast<T*>(foundScratch_.front());
   T* found = nullptr;
   forEachObject(
       [&](Object& o) {
@@ -299,11 +315,16 @@ T* Engine::findFirst() const {
 template <class T>
 std::vector<T*> Engine::findAll(bool includeInactive) const {
   std::vector<T*> out;
-  std::vector<Component*> hits;
-  if (indexedFind(&isA<T>, includeInactive, false, hits)) {
-    out.reserve(hits.size());
-    for (Component* c : hits) out.push_back(dynamic_cast<T*>(c));
-    return out;
+  findAll(out, includeInactive);
+  return out;
+}
+
+template <class T>
+void Engine::findAll(std::vector<T*>& out, bool includeInactive) const {
+  out.clear();
+  if (indexedFind(&isA<T>, includeInactive, false, foundScratch_)) {
+    for (Component* c : foundScratch_) out.push_back(dynamic_cast<T*>(c));
+    return;
   }
   forEachObject(
       [&](Object& o) {
@@ -311,7 +332,6 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
         for (auto* c : o.getAll<T>()) out.push_back(c);
       },
       includeInactive);
-  return out;
 }
 
 }  // namespace engine

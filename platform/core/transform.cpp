@@ -8,7 +8,10 @@
 namespace engine {
 
 Vec3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
-void Transform::setLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::euler(degrees); }
+void Transform::setLocalEulerAngles(Vec3 degrees) {
+  localRotation_ = Quat::euler(degrees);
+  touch();
+}
 
 Transform* Transform::parent() const {
   Object* p = owner_->engine().object(parent_);
@@ -41,6 +44,7 @@ void Transform::setPosition(Vec3 world) {
     localPosition_ = p->worldToLocal().transformPoint(world);
   else
     localPosition_ = world;
+  touch();
 }
 
 void Transform::setRotation(Quat world) {
@@ -48,6 +52,7 @@ void Transform::setRotation(Quat world) {
     localRotation_ = (p->rotation().inverse() * world).normalized();
   else
     localRotation_ = world.normalized();
+  touch();
 }
 
 void Transform::translate(Vec3 delta, Space space) {
@@ -59,18 +64,22 @@ void Transform::translate(Vec3 delta, Space space) {
 
 void Transform::rotate(Vec3 eulerDegrees, Space space) {
   Quat q = Quat::euler(eulerDegrees);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = (localRotation_ * q).normalized();
-  else
+    touch();
+  } else {
     setRotation(q * rotation());
+  }
 }
 
 void Transform::rotateAround(Vec3 axis, float degrees, Space space) {
   Quat q = Quat::angleAxis(degrees, axis);
-  if (space == Space::Self)
+  if (space == Space::Self) {
     localRotation_ = (localRotation_ * q).normalized();
-  else
+    touch();
+  } else {
     setRotation(q * rotation());
+  }
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
@@ -88,6 +97,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   if (newParent) {
     Object& p = newParent->object();
     parent_ = p.id();
+    touch();
     p.transform_.children_.push_back(owner_->id());
     std::function<void(Object&)> setScene = [&](Object& x) {
       x.scene_ = p.scene_;
@@ -109,6 +119,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-12f ? a / b : a; };
     localScale_ = {safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
                    safeDiv(worldScale.z, parentScale.z)};
+    touch();
   }
   if (owner_->activeInHierarchy() != wasActive) engine.onActiveChanged(*owner_);
 }

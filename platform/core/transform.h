@@ -1,7 +1,9 @@
 // An object's placement: local position, rotation and scale under its parent.
 //
 // Every object has exactly one transform, owned by the object. World values are computed from
-// the parent chain on request (the hierarchy is shallow in this game). Euler angles are in
+// the parent chain on request (the hierarchy is shallow in this game). version() changes with
+// every write of the local values or the parent (values unique across transforms), so a cache
+// of something computed from a chain of transforms stays valid while the chain's versions stand. Euler angles are in
 // degrees, applied z, then x, then y. Re-parenting can keep the world placement or the local one.
 #pragma once
 
@@ -29,9 +31,18 @@ class Transform {
   Quat localRotation() const { return localRotation_; }
   Vec3 localScale() const { return localScale_; }
   Vec3 localEulerAngles() const;
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
-  void setLocalRotation(Quat q) { localRotation_ = q.normalized(); }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    touch();
+  }
+  void setLocalRotation(Quat q) {
+    localRotation_ = q.normalized();
+    touch();
+  }
+  void setLocalScale(Vec3 s) {
+    localScale_ = s;
+    touch();
+  }
   void setLocalEulerAngles(Vec3 degrees);
 
   Vec3 position() const;
@@ -68,7 +79,13 @@ class Transform {
   void setSiblingIndex(std::size_t index);
   bool isChildOf(const Transform& ancestor) const;
 
+  std::uint64_t version() const { return version_; }
+
  private:
+  // Every writer of the local values or the parent calls this.
+  void touch() { version_ = ++lastVersion_; }
+  static inline std::uint64_t lastVersion_ = 0;
+  std::uint64_t version_ = ++lastVersion_;
   friend class Engine;
   friend class Object;
   Object* owner_;

@@ -35,13 +35,60 @@ Vec3 placePoint(const Frame& f, Vec3 local) {
 }  // namespace
 
 Rigidbody* Collider::attachedRigidbody() const {
-  for (Transform* t = &transform(); t; t = t->parent())
-    for (Rigidbody* body : t->object().getAll<Rigidbody>())
-      if (body->enabled()) return body;
+  for (Transform* t = &transform(); t; t = t->parent()) {
+    const Object& o = t->object();
+    for (std::size_t i = 0; i < o.componentIds().size(); ++i)
+      if (auto* body = dynamic_cast<Rigidbody*>(o.componentAt(i)); body && body->enabled()) return body;
+  }
   return nullptr;
 }
 
 bool Collider::takesPart() const { return isActiveAndEnabled() && !isMarkedForDestruction(); }
+
+bool Collider::chainVersions(std::uint64_t (&out)[kMaxCachedDepth], int* depth) const {
+  int n = 0;
+  for (const Transform* t = &transform(); t; t = t->parent()) {
+    if (n == kMaxCachedDepth) return false;
+    out[n++] = t->version();
+  }
+  *depth = n;
+  return true;
+}
+
+bool Collider::keepChain() const {
+  std::uint64_t now[kMaxCachedDepth];
+  int depth = 0;
+  if (!chainVersions(now, &depth)) {
+    chainDepth_ = -1;
+    shapeValid_ = bodyValid_ = false;
+    return false;
+  }
+  if (depth == chainDepth_ && std::equal(now, now + depth, chain_)) return true;
+  std::copy(now, now + depth, chain_);
+  chainDepth_ = depth;
+  shapeValid_ = bodyValid_ = false;
+  return false;
+}
+
+const physics::WorldShape& Collider::placedShape() const {
+  const ShapeFields fields = shapeFields();
+  if (!keepChain() || !shapeValid_ || !(fields == shapeFields_)) {
+    shape_ = worldShape();
+    shapeFields_ = fields;
+    shapeValid_ = chainDepth_ >= 0;
+  }
+  return shape_;
+}
+
+Rigidbody* Collider::placedRigidbody(std::uint64_t rigidbodyVersion) const {
+  if (keepChain() && bodyValid_ && bodyVersion_ == rigidbodyVersion)
+    return static_cast<Rigidbody*>(engine().component(body_));
+  Rigidbody* body = attachedRigidbody();
+  body_ = body ? body->id() : ComponentId{};
+  bodyVersion_ = rigidbodyVersion;
+  bodyValid_ = chainDepth_ >= 0;
+  return body;
+}
 
 void Collider::onCreate() {
   if (PhysicsWorld* world = engine().system<PhysicsWorld>()) world->add(*this);

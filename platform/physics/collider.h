@@ -41,7 +41,40 @@ class Collider : public Component {
   // Enabled, on an object active in the hierarchy, and not on its way out.
   bool takesPart() const;
 
+  // worldShape() and attachedRigidbody() as the physics step reads them: remembered, and
+  // computed again (by the same code, so to the same bits) only when a transform of the chain
+  // from this object to its root, a shape field, or the set of enabled rigid bodies
+  // (`rigidbodyVersion`, Engine::typeVersion of Rigidbody) changed.
+  const physics::WorldShape& placedShape() const;
+  Rigidbody* placedRigidbody(std::uint64_t rigidbodyVersion) const;
+
   void onCreate() override;
+
+ protected:
+  // The authored values worldShape() reads besides the transform.
+  struct ShapeFields {
+    Vec3 center{}, size{};
+    float radius = 0.f, height = 0.f;
+    int direction = 0;
+    bool operator==(const ShapeFields&) const = default;
+  };
+  virtual ShapeFields shapeFields() const = 0;
+
+ private:
+  static constexpr int kMaxCachedDepth = 8;
+  // The versions of the transforms from this object up; false when the chain is too deep.
+  bool chainVersions(std::uint64_t (&out)[kMaxCachedDepth], int* depth) const;
+  // True when the chain is as cached; otherwise re-caches it and drops what depends on it.
+  bool keepChain() const;
+
+  mutable std::uint64_t chain_[kMaxCachedDepth] = {};
+  mutable int chainDepth_ = -1;  // -1: nothing cached
+  mutable ShapeFields shapeFields_{};
+  mutable physics::WorldShape shape_{};
+  mutable bool shapeValid_ = false;
+  mutable bool bodyValid_ = false;
+  mutable std::uint64_t bodyVersion_ = 0;
+  mutable ComponentId body_{};
 };
 
 class BoxCollider : public Collider {
@@ -50,6 +83,7 @@ class BoxCollider : public Collider {
   Vec3 size = Vec3::one();  // full edge lengths, in the object's space
 
   physics::WorldShape worldShape() const override;
+  ShapeFields shapeFields() const override { return {center, size, 0.f, 0.f, 0}; }
   static void declareFields(FieldList<BoxCollider>& f);
 };
 
@@ -59,6 +93,7 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   physics::WorldShape worldShape() const override;
+  ShapeFields shapeFields() const override { return {center, {}, radius, 0.f, 0}; }
   static void declareFields(FieldList<SphereCollider>& f);
 };
 
@@ -70,6 +105,7 @@ class CapsuleCollider : public Collider {
   int direction = 1;   // the axis it lies along in the object's space: 0 x, 1 y, 2 z
 
   physics::WorldShape worldShape() const override;
+  ShapeFields shapeFields() const override { return {center, {}, radius, height, direction}; }
   static void declareFields(FieldList<CapsuleCollider>& f);
 };
 

@@ -63,6 +63,7 @@ void PhysicsWorld::physicsStep(Engine& engine) {
   // 1. Who takes part, where.
   parts_.clear();
   proxies_.clear();
+  const std::uint64_t rigidbodyVersion = engine.typeVersion(typeid(Rigidbody));
   for (const Entry& e : entries_) {
     // Only colliders are registered, and a slot's generation changes when it is freed.
     auto* c = static_cast<Collider*>(engine.component(e.id));
@@ -70,9 +71,9 @@ void PhysicsWorld::physicsStep(Engine& engine) {
     Part part;
     part.id = e.id;
     part.serial = e.serial;
-    part.body = c->attachedRigidbody();
+    part.body = c->placedRigidbody(rigidbodyVersion);
     part.trigger = c->isTrigger;
-    part.shape = c->worldShape();
+    part.shape = c->placedShape();
     proxies_.push_back({e.serial, physics::boundsOf(part.shape), true});
     parts_.push_back(std::move(part));
   }
@@ -102,8 +103,8 @@ void PhysicsWorld::physicsStep(Engine& engine) {
   // 4. Report what began. Handlers may add colliders (they join next step) or create and
   // destroy objects (destruction waits for step 11), so parts_ stays valid throughout; what a
   // handler switched off is seen by the check before each pair.
-  std::vector<std::uint64_t> nowTouching;
-  nowTouching.reserve(candidates_.size());
+  std::vector<std::uint64_t>& nowTouching = nowTouching_;
+  nowTouching.clear();
   for (const Candidate& c : candidates_) {
     if (std::binary_search(touching_.begin(), touching_.end(), c.key)) {
       nowTouching.push_back(c.key);

@@ -3,7 +3,9 @@
 // Lifecycle: installPhysics(engine) adds one PhysicsWorld to the engine (it takes any collider
 // already created); from then on colliders register themselves when created. In step 4 of
 // every frame the world
-//   1. takes the colliders that take part (Collider::takesPart) and their world bounds,
+//   1. takes the colliders that take part (Collider::takesPart) and their world bounds (each
+//      collider remembers its world shape and body until its transform chain, shape fields or
+//      the rigid bodies change: Collider::placedShape, placedRigidbody),
 //   2. finds overlapping bounds with a sort-and-sweep broadphase (broadphase.h),
 //   3. keeps the pairs with at least one rigid body, not both of the same body, whose exact
 //      shapes overlap (shapes.h),
@@ -90,6 +92,7 @@ class PhysicsWorld : public EngineSystem {
   std::vector<Entry> entries_;  // registration order, so ascending serials
   std::unordered_map<ComponentId, std::uint32_t> serialOf_;
   std::uint32_t nextSerial_ = 1;
+  std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
   bool needsCompact_ = false;
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_

@@ -11,7 +11,8 @@
 
 namespace engine {
 
-class Rigidbody : public Component {
+// Final: colliders find their body by its exact type (Engine::typeVersion).
+class Rigidbody final : public Component {
   ENGINE_COMPONENT(Rigidbody)
  public:
   bool isKinematic = false;

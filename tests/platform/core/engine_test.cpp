@@ -118,6 +118,65 @@ TEST_F(EngineTest, FindsByTagAndTypeOnlyAmongActiveObjects) {
   EXPECT_EQ(engine.findWithTag("Nothing"), nullptr);
 }
 
+// The finds answer from indexes and caches; whatever the structure went through, they must give
+// what a depth-first walk of the loaded scenes gives, in its order (which is not creation order).
+TEST_F(EngineTest, IndexedFindsAndCachedFlagsAgreeWithTheDepthFirstWalk) {
+  auto walkTagged = [&](std::string_view tag) {
+    std::vector<Object*> out;
+    engine.forEachObject([&](Object& o) { if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o); }, false);
+    return out;
+  };
+  auto walkRecorders = [&](bool includeInactive) {
+    std::vector<Recorder*> out;
+    engine.forEachObject([&](Object& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return;
+      for (auto* r : o.getAll<Recorder>()) out.push_back(r);
+    }, includeInactive);
+    return out;
+  };
+  auto activeByWalk = [&](const Object& o) {
+    for (const Transform* t = &o.transform(); t; t = t->parent())
+      if (!t->object().activeSelf()) return false;
+    return true;
+  };
+  Object& late = engine.createObject("Late");
+  Object& a = engine.createObject("A");
+  Object& b = engine.createObject("B");
+  Object& b1 = engine.createObject("B1", b.transform());
+  Object& b2 = engine.createObject("B2", b.transform());
+  for (Object* o : {&late, &a, &b1, &b2}) {
+    o->setTag("Cam");
+    o->add<Recorder>();
+  }
+  b.add<Recorder>();
+  std::vector<Object*> all = {&late, &a, &b, &b1, &b2};
+  auto check = [&](const std::string& step) {
+    EXPECT_EQ(engine.findAllWithTag("Cam"), walkTagged("Cam")) << step;
+    EXPECT_EQ(engine.findWithTag("Cam"), walkTagged("Cam").empty() ? nullptr : walkTagged("Cam").front()) << step;
+    EXPECT_EQ(engine.findAll<Recorder>(), walkRecorders(false)) << step;
+    EXPECT_EQ(engine.findAll<Recorder>(true), walkRecorders(true)) << step;
+    for (Object* o : all) EXPECT_EQ(o->activeInHierarchy(), activeByWalk(*o)) << step << " " << o->name();
+  };
+  check("made");
+  late.transform().setParent(&b2.transform());
+  all = {&late, &a, &b, &b1, &b2};
+  check("a child moved under a grandchild");
+  b2.transform().setSiblingIndex(0);
+  check("siblings reordered");
+  b.setActive(false);
+  check("a parent deactivated");
+  b.setActive(true);
+  a.setTag("Untagged");
+  b.setTag("Cam");
+  check("retagged");
+  engine.destroy(b1);
+  engine.frame(kFrame);
+  all = {&late, &a, &b, &b2};
+  check("a child destroyed");
+  b.transform().setSiblingIndex(0);
+  check("roots reordered");
+}
+
 TEST_F(EngineTest, GetInChildrenSkipsInactiveDescendants) {
   Object& root = engine.createObject("Root");
   Object& off = engine.createObject("Off", root.transform());
