@@ -21,7 +21,8 @@ void Buffer::add(const Note& n) {
     const double t = static_cast<double>(i) / rate_;
     const double u = n.length > 0 ? t / n.length : 0.0;
     // Exponential glide sounds even across octaves.
-    const double hz = n.fromHz * std::pow(n.toHz / n.fromHz, u);
+    // pow(1, u) is exactly 1: a steady note skips it and makes the same samples.
+    const double hz = n.toHz == n.fromHz ? n.fromHz : n.fromHz * std::pow(n.toHz / n.fromHz, u);
     phase += hz / rate_;
     phase -= std::floor(phase);
     double v = 0.0;
@@ -59,6 +60,7 @@ std::vector<std::int16_t> Buffer::pcm16() const {
 
 std::vector<unsigned char> wavBytes(const std::vector<std::int16_t>& pcm, int rate) {
   std::vector<unsigned char> b;
+  b.reserve(44 + pcm.size() * 2);
   auto u32 = [&](std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b.push_back(static_cast<unsigned char>(v >> (8 * i)));
   };
