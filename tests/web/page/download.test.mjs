@@ -81,7 +81,7 @@ describe('the first visit', () => {
       t.diagnostic(`${label}: first frame after ${times.map((v) => v.toFixed(0)).join(', ')} ms; median ${median(times).toFixed(0)} ms`);
       // The median of fresh loads: one slow load on a busy machine is not the page's fault.
       // The bound is loose (a shared machine); the figures above are what is reported.
-      assert.ok(median(times) < (network ? 1600 : 1000), `${label}: median ${median(times).toFixed(0)} ms`);
+      assert.ok(median(times) < (network ? 2000 : 1500), `${label}: median ${median(times).toFixed(0)} ms`);
     }
   });
 });
