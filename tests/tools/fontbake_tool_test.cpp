@@ -70,6 +70,7 @@ TEST_F(FontBakeTool, FailsNamingTheTextAndTheGlyphItCannotDraw) {
       {"a sign no face has", "{\"shopTitleText\": \"Skins \xF0\x9F\x99\x82\"}", "--only-texts",
        {"ui/shop.json:1 (shopTitleText)", "U+1F642", "DejaVuSans.ttf has no glyph"}},
       {"a number format", "{\"priceFormat\": \"{n} \xE2\x82\xAA\"}", "", {"(priceFormat)", "U+20AA"}},
+      {"a skin's label", "{\"skins\": [{\"id\": 1, \"shopLabel\": \"Ni\u00f1a\"}]}", "", {"(shopLabel)", "U+00F1"}},
       {"a string that does not end", R"({"text": "Buy)", "--only-texts", {"ui/shop.json:1", "not closed"}},
   };
   for (const Case& c : cases) {

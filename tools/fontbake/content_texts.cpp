@@ -15,7 +15,13 @@ bool endsWith(const std::string& s, const std::string& tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-bool isTextField(const std::string& key) { return key == "text" || endsWith(key, "Text") || endsWith(key, "Format"); }
+bool isTextField(const std::string& key) {
+  for (const char* name : {"text", "label", "title"})
+    if (key == name) return true;
+  for (const char* tail : {"Text", "Format", "Label", "Title"})
+    if (endsWith(key, tail)) return true;
+  return false;
+}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {

@@ -1,9 +1,10 @@
 // The texts the game shows, read from its content, so the atlas can be checked against them
 // (and baked with only the glyphs they use).
 //
-// A text is a JSON string value of a field named "text", or ending in "Text" or "Format"
-// (the game's number formats, where "{n}" stands for a number), in any .json file under the
-// content folder; plus the lines of a plain list of the texts the program writes itself.
+// A text is a JSON string value of a field named "text", "label" or "title", or ending in
+// "Text", "Format" (the game's number formats, where "{n}" stands for a number), "Label" or
+// "Title", in any .json file under the content folder; plus the lines of a plain list of the
+// texts the program writes itself.
 #pragma once
 
 #include <cstdint>

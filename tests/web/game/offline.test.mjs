@@ -91,11 +91,13 @@ describe('offline', () => {
     const fingers = await Fingers.on(pt);
     await framesAfter(pt, 3);
     await fingers.tap(1, 195, 560);
-    await pt.waitForEvents('level', { from, filter: (l) => l.state === 'Play' });
-    // The level runs on: frames go by and the player moves along the track.
-    const frameAtPlay = pt.trace[pt.trace.length - 1].f;
-    await framesAfter(pt, 30);
-    assert.ok(pt.trace[pt.trace.length - 1].f > frameAtPlay, 'frames go on after the start');
+    const [play] = await pt.waitForEvents('level', { from, filter: (l) => l.state === 'Play' });
+    // The level runs on: the trace reaches a second of game time after the start (the player
+    // passes triggers, meets gloves, enemies or saws on the way).
+    const later = (l) => l.t >= play.t + 1;
+    for (const until = Date.now() + 15000; !pt.trace.some(later); await pt.page.waitForTimeout(100)) {
+      assert.ok(Date.now() < until, `no trace line a second after the start; last: ${JSON.stringify(pt.trace.at(-1))}`);
+    }
     assert.deepEqual(pt.errors, []);
     await pt.close();
   });
