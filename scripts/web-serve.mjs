@@ -7,7 +7,8 @@
 // address is printed as "serving DIR at http://..."). Answers GET and HEAD for the files
 // under DIR only. Where the browser accepts it and the build left one, it sends the
 // precompressed NAME.br or NAME.gz with the matching Content-Encoding. Every answer says
-// no-cache, since the page changes with each build.
+// no-cache, since the page changes with each build; a revalidation (If-Modified-Since) of a
+// file that has not changed since gets 304 Not Modified.
 //
 // Also imported by the browser tests: startServer({ root, port, host }) resolves to
 // { url, port, close() }.
@@ -109,8 +110,16 @@ async function handle(root, req, res) {
       break;
     }
   }
-  headers['Content-Length'] = String(st.size);
   headers['Last-Modified'] = st.mtime.toUTCString();
+  // A browser revalidating its copy (no-cache) gets "not modified" while the file is the same.
+  const since = Date.parse(req.headers['if-modified-since'] || '');
+  if (Number.isFinite(since) && Math.floor(st.mtimeMs / 1000) * 1000 <= since) {
+    // Validators and caching only: a body's headers on an answer without one confuse clients.
+    const { 'Content-Encoding': _encoding, 'Content-Type': _type, ...kept } = headers;
+    res.writeHead(304, kept);
+    return res.end();
+  }
+  headers['Content-Length'] = String(st.size);
   res.writeHead(200, headers);
   if (req.method === 'HEAD') return res.end();
   const body = await fs.readFile(file);

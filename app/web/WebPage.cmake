@@ -8,11 +8,14 @@
 #     [EXCLUDE <pattern> ...])    # files of those folders left out (shell patterns on the full
 #                                 # source path, e.g. */CMakeLists.txt)
 #
-# The program is linked with WebGL 2, OpenAL, GLFW, IDBFS and exceptions, with pre.js
-# (data folder, visibility, back key, audio unlock) and library_plumvane.js (the
-# functions declared in web_bridge.h). After each link, finish_page.cmake writes
-# index.html from shell.html and loader.js, with the files' sizes and a version stamp,
-# and compresses every file that gets smaller by it (.gz, and .br where brotli is there).
+# The program is linked for size (link-time optimisation, -Oz, which runs the wasm
+# optimiser's size passes) with WebGL 2, OpenAL, IDBFS and exceptions (the content readers
+# catch), with pre.js (data folder, visibility, back key, audio unlock) and
+# library_plumvane.js (the functions declared in web_bridge.h). After each link,
+# finish_page.cmake gives the program's files names with their content's hash, draws the
+# icons (make_icons.mjs), writes the manifest, index.html from shell.html and loader.js,
+# and sw.js (the service worker, service_worker.js), and compresses every file that gets
+# smaller by it (.gz, and .br where brotli is there).
 #
 # Nothing here downloads: the system libraries come from the packaged Emscripten cache,
 # and no Emscripten ports are used.
@@ -21,6 +24,8 @@ set(PLUMVANE_WEB_DIR "${CMAKE_CURRENT_LIST_DIR}" CACHE INTERNAL "")
 # Emscripten's JS optimiser, run by the link, finds its parser (acorn) through NODE_PATH;
 # Debian installs it in /usr/share/nodejs.
 set(PLUMVANE_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "NODE_PATH for Emscripten's link step")
+# Emscripten runs on node anyway; the page's icons are drawn with it too.
+find_program(PLUMVANE_WEB_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 
 function(plumvane_web_page TARGET)
   cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD;EXCLUDE" ${ARGN})
@@ -45,9 +50,9 @@ function(plumvane_web_page TARGET)
   target_compile_options(${TARGET} PRIVATE -fexceptions)
   target_link_options(${TARGET} PRIVATE
     -fexceptions
+    -Oz -flto
     -sENVIRONMENT=web
     -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
-    -sUSE_GLFW=3
     -sALLOW_MEMORY_GROWTH=1
     -lopenal -lidbfs.js
     "SHELL:--js-library ${PLUMVANE_WEB_DIR}/library_plumvane.js"
@@ -55,7 +60,8 @@ function(plumvane_web_page TARGET)
 
   # The page is written after the link, so a change to any of its parts relinks too.
   set(_depends "${PLUMVANE_WEB_DIR}/library_plumvane.js" "${PLUMVANE_WEB_DIR}/pre.js"
-    "${PLUMVANE_WEB_DIR}/shell.html" "${PLUMVANE_WEB_DIR}/loader.js" "${PLUMVANE_WEB_DIR}/finish_page.cmake")
+    "${PLUMVANE_WEB_DIR}/shell.html" "${PLUMVANE_WEB_DIR}/loader.js" "${PLUMVANE_WEB_DIR}/finish_page.cmake"
+    "${PLUMVANE_WEB_DIR}/service_worker.js" "${PLUMVANE_WEB_DIR}/make_icons.mjs")
   set(_has_data OFF)
   foreach(_pair IN LISTS ARG_PRELOAD)
     string(FIND "${_pair}" "@" _at REVERSE)
@@ -89,6 +95,9 @@ function(plumvane_web_page TARGET)
       "-DHAS_DATA=${_has_data}"
       "-DSHELL=${PLUMVANE_WEB_DIR}/shell.html"
       "-DLOADER=${PLUMVANE_WEB_DIR}/loader.js"
+      "-DSW_TEMPLATE=${PLUMVANE_WEB_DIR}/service_worker.js"
+      "-DICONS_SCRIPT=${PLUMVANE_WEB_DIR}/make_icons.mjs"
+      "-DNODE=${PLUMVANE_WEB_NODE}"
       -P "${PLUMVANE_WEB_DIR}/finish_page.cmake"
     COMMENT "Writing the page ${ARG_OUTPUT_DIR}/index.html"
     VERBATIM)

@@ -1,15 +1,25 @@
 # Finishes a page after its program is linked (run with cmake -P by plumvane_web_page):
-#  1. index.html from shell.html, with loader.js inlined and the list of the program's
-#     files (names, uncompressed sizes, a version stamp that changes with their content);
-#  2. for every file of the page, NAME.gz (gzip -9) and NAME.br (brotli, when installed),
-#     each kept only where it is smaller than the file itself.
-# Inputs: PAGE_DIR, NAME, TITLE, HAS_DATA, SHELL, LOADER.
+#  1. a copy of each of the program's files (script, wasm, content package) under a name with
+#     its content's hash (NAME.<hash>.js ...), older copies removed: what the page loads;
+#  2. the app icons (ICONS_SCRIPT, drawn by node), also under hashed names, and
+#     manifest.webmanifest (name, icons, portrait, full screen, the game's colours);
+#  3. index.html from shell.html, with loader.js inlined and the list of the program's
+#     files (names, hashed names, uncompressed sizes, a version stamp);
+#  4. sw.js from SW_TEMPLATE: the service worker that caches all of the above, its cache named
+#     after a hash of every file, so that each build gets its own cache;
+#  5. for every served file, NAME.gz (gzip -9) and NAME.br (brotli, when installed), each kept
+#     only where it is smaller than the file itself.
+# Inputs: PAGE_DIR, NAME, TITLE, HAS_DATA, SHELL, LOADER, SW_TEMPLATE, ICONS_SCRIPT, NODE.
 
-foreach(_var PAGE_DIR NAME TITLE SHELL LOADER)
+foreach(_var PAGE_DIR NAME TITLE SHELL LOADER SW_TEMPLATE ICONS_SCRIPT NODE)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "finish_page.cmake: ${_var} is not set")
   endif()
 endforeach()
+
+# The game's sky, the colour of the loading page, the manifest and the browser's bars.
+set(_theme "#8FC3EE")
+set(_icon_sizes 192 512)
 
 set(_script "${PAGE_DIR}/${NAME}.js")
 set(_wasm "${PAGE_DIR}/${NAME}.wasm")
@@ -25,28 +35,92 @@ if(HAS_DATA)
   endif()
 else()
   # Left over from a build that had content: the page must not serve it.
-  file(REMOVE "${_data}" "${_data}.gz" "${_data}.br")
+  file(REMOVE "${_data}")
 endif()
+# The link's own outputs are not served under these names (only their hashed copies are).
+file(REMOVE "${_script}.gz" "${_script}.br" "${_wasm}.gz" "${_wasm}.br" "${_data}.gz" "${_data}.br")
 
-function(_file_entry PATH OUT)
-  file(SIZE "${PATH}" _bytes)
-  get_filename_component(_name "${PATH}" NAME)
-  set(${OUT} "{\"name\": \"${_name}\", \"bytes\": ${_bytes}}" PARENT_SCOPE)
+# Copies SOURCE to <stem>.<hash>.<ext> in PAGE_DIR and removes the copies of earlier builds
+# (<stem>.<other hash>.<ext> and their compressed forms). OUT: the new file's name.
+function(_hashed_copy SOURCE STEM EXT OUT)
+  file(SHA256 "${SOURCE}" _sum)
+  string(SUBSTRING "${_sum}" 0 10 _sum)
+  set(_name "${STEM}.${_sum}.${EXT}")
+  file(GLOB _old "${PAGE_DIR}/${STEM}.*.${EXT}" "${PAGE_DIR}/${STEM}.*.${EXT}.gz" "${PAGE_DIR}/${STEM}.*.${EXT}.br")
+  foreach(_f IN LISTS _old)
+    get_filename_component(_old_name "${_f}" NAME)
+    if(_old_name MATCHES "^${STEM}\\.[0-9a-f]+\\.${EXT}(\\.gz|\\.br)?$" AND NOT _old_name MATCHES "^${_name}(\\.gz|\\.br)?$")
+      file(REMOVE "${_f}")
+    endif()
+  endforeach()
+  file(COPY_FILE "${SOURCE}" "${PAGE_DIR}/${_name}" ONLY_IF_DIFFERENT)
+  set(${OUT} "${_name}" PARENT_SCOPE)
 endfunction()
 
-_file_entry("${_script}" _script_entry)
-_file_entry("${_wasm}" _wasm_entry)
-file(SHA256 "${_script}" _h1)
-file(SHA256 "${_wasm}" _h2)
+function(_file_entry PATH HASHED OUT)
+  file(SIZE "${PATH}" _bytes)
+  get_filename_component(_name "${PATH}" NAME)
+  set(${OUT} "{\"name\": \"${_name}\", \"url\": \"${HASHED}\", \"bytes\": ${_bytes}}" PARENT_SCOPE)
+endfunction()
+
+_hashed_copy("${_script}" "${NAME}" js _script_url)
+_hashed_copy("${_wasm}" "${NAME}" wasm _wasm_url)
+_file_entry("${_script}" "${_script_url}" _script_entry)
+_file_entry("${_wasm}" "${_wasm_url}" _wasm_entry)
+set(_program_urls "${_script_url}" "${_wasm_url}")
 set(_data_entry "null")
-set(_h3 "")
 if(HAS_DATA)
-  _file_entry("${_data}" _data_entry)
-  file(SHA256 "${_data}" _h3)
+  _hashed_copy("${_data}" "${NAME}" data _data_url)
+  _file_entry("${_data}" "${_data_url}" _data_entry)
+  list(APPEND _program_urls "${_data_url}")
+else()
+  file(GLOB _old_data "${PAGE_DIR}/${NAME}.*.data*")
+  if(_old_data)
+    file(REMOVE ${_old_data})
+  endif()
 endif()
-string(SHA256 _version "${_h1}${_h2}${_h3}")
+string(SHA256 _version "${_program_urls}")
 string(SUBSTRING "${_version}" 0 12 _version)
 
+# ---- Icons, drawn by our own script (no image files), and the manifest.
+set(_icon_dir "${PAGE_DIR}/.icons")
+file(REMOVE_RECURSE "${_icon_dir}")
+file(MAKE_DIRECTORY "${_icon_dir}")
+execute_process(COMMAND "${NODE}" "${ICONS_SCRIPT}" "${_icon_dir}" ${_icon_sizes} RESULT_VARIABLE _rc ERROR_VARIABLE _err)
+if(NOT _rc EQUAL 0)
+  message(FATAL_ERROR "finish_page.cmake: drawing the icons with ${ICONS_SCRIPT} failed: ${_err}")
+endif()
+set(_icon_urls "")
+set(_icon_entries "")
+foreach(_size IN LISTS _icon_sizes)
+  _hashed_copy("${_icon_dir}/icon-${_size}.png" "icon-${_size}" png _icon_url)
+  list(APPEND _icon_urls "${_icon_url}")
+  if(_icon_entries)
+    string(APPEND _icon_entries ",\n")
+  endif()
+  string(APPEND _icon_entries "    {\"src\": \"${_icon_url}\", \"sizes\": \"${_size}x${_size}\", \"type\": \"image/png\", \"purpose\": \"any\"}")
+  if(_size EQUAL 192)
+    set(_small_icon "${_icon_url}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${_icon_dir}")
+
+file(WRITE "${PAGE_DIR}/manifest.webmanifest" "{
+  \"name\": \"${TITLE}\",
+  \"short_name\": \"${TITLE}\",
+  \"start_url\": \"./\",
+  \"scope\": \"./\",
+  \"display\": \"fullscreen\",
+  \"orientation\": \"portrait\",
+  \"background_color\": \"${_theme}\",
+  \"theme_color\": \"${_theme}\",
+  \"icons\": [
+${_icon_entries}
+  ]
+}
+")
+
+# ---- index.html
 set(_files "{\"v\": \"${_version}\", \"script\": ${_script_entry}, \"wasm\": ${_wasm_entry}, \"data\": ${_data_entry}}")
 file(READ "${SHELL}" _html)
 file(READ "${LOADER}" _loader)
@@ -56,22 +130,44 @@ if(NOT _closing EQUAL -1)
 endif()
 # The loader goes in last, so that nothing in it is taken for a placeholder.
 string(REPLACE "@PLUMVANE_TITLE@" "${TITLE}" _html "${_html}")
+string(REPLACE "@PLUMVANE_THEME@" "${_theme}" _html "${_html}")
+string(REPLACE "@PLUMVANE_ICON@" "${_small_icon}" _html "${_html}")
 string(REPLACE "@PLUMVANE_FILES@" "${_files}" _html "${_html}")
 string(REPLACE "@PLUMVANE_LOADER@" "${_loader}" _html "${_html}")
 file(WRITE "${PAGE_DIR}/index.html" "${_html}")
 
+# ---- sw.js: every file above, in a cache named after all of their contents.
+set(_cached "./" "manifest.webmanifest" ${_program_urls} ${_icon_urls})
+file(SHA256 "${PAGE_DIR}/index.html" _page_sum)
+file(SHA256 "${PAGE_DIR}/manifest.webmanifest" _manifest_sum)
+string(SHA256 _cache_version "${_page_sum}${_manifest_sum}${_cached}")
+string(SUBSTRING "${_cache_version}" 0 12 _cache_version)
+set(_cached_json "")
+foreach(_u IN LISTS _cached)
+  if(_cached_json)
+    string(APPEND _cached_json ", ")
+  endif()
+  string(APPEND _cached_json "\"${_u}\"")
+endforeach()
+file(READ "${SW_TEMPLATE}" _sw)
+string(REPLACE "@PLUMVANE_CACHE_VERSION@" "${_cache_version}" _sw "${_sw}")
+string(REPLACE "@PLUMVANE_CACHE_FILES@" "[${_cached_json}]" _sw "${_sw}")
+file(WRITE "${PAGE_DIR}/sw.js" "${_sw}")
+
+# ---- Compressed forms.
 find_program(_gzip gzip)
 find_program(_brotli brotli)
 if(NOT _gzip)
   message(FATAL_ERROR "finish_page.cmake: gzip is not installed")
 endif()
 
-set(_page_files "${PAGE_DIR}/index.html" "${_script}" "${_wasm}")
-if(HAS_DATA)
-  list(APPEND _page_files "${_data}")
-endif()
+set(_page_files "${PAGE_DIR}/index.html" "${PAGE_DIR}/sw.js" "${PAGE_DIR}/manifest.webmanifest")
+foreach(_u IN LISTS _program_urls)
+  list(APPEND _page_files "${PAGE_DIR}/${_u}")
+endforeach()
 set(_raw_total 0)
 set(_served_total 0)
+set(_sizes "")
 foreach(_f IN LISTS _page_files)
   file(SIZE "${_f}" _raw)
   math(EXPR _raw_total "${_raw_total} + ${_raw}")
@@ -100,8 +196,16 @@ foreach(_f IN LISTS _page_files)
     endif()
   endforeach()
   math(EXPR _served_total "${_served_total} + ${_best}")
+  get_filename_component(_n "${_f}" NAME)
+  string(APPEND _sizes " ${_n} ${_best};")
+endforeach()
+foreach(_u IN LISTS _icon_urls)
+  file(SIZE "${PAGE_DIR}/${_u}" _raw)
+  math(EXPR _raw_total "${_raw_total} + ${_raw}")
+  math(EXPR _served_total "${_served_total} + ${_raw}")
+  string(APPEND _sizes " ${_u} ${_raw};")
 endforeach()
 if(NOT _brotli)
   message(STATUS "brotli is not installed: the page is served with gzip only")
 endif()
-message(STATUS "page ${PAGE_DIR}: ${_raw_total} bytes, ${_served_total} bytes compressed")
+message(STATUS "page ${PAGE_DIR}: ${_raw_total} bytes, ${_served_total} bytes compressed:${_sizes}")

@@ -4,12 +4,14 @@
 // download the program's script, its wasm and its content package at once, feeding one
 // loading bar; compile the wasm; then run the script with the downloaded parts handed
 // in, so that nothing is fetched twice. The loading screen stays until the program
-// reports its first frame.
+// reports its first frame. Then the files just downloaded go into a staging cache and the
+// service worker (sw.js) is registered, which keeps the whole build for offline play.
+// The program's files have their content's hash in their names (files.*.url).
 //
 // window.plumvaneWeb is the page's state, read by pre.js, library_plumvane.js and the
 // browser tests: phase ('loading', 'starting', 'running', 'failed', 'no-webgl2'),
 // downloaded/total bytes, firstFrameMs, data-folder sync counters, audio and back-key
-// state.
+// state, offline ('unsupported', 'installing', 'ready', 'failed': the service worker).
 (function () {
   'use strict';
 
@@ -30,7 +32,10 @@
     pixelRatio: 1,         // drawing-buffer pixels per CSS pixel (capped, see fitCanvas)
     renderScale: 1,        // the world's scale inside the buffer (the dynamic resolution)
     contextLosses: 0,
-    contextRestores: 0
+    contextRestores: 0,
+    offline: null,
+    // When each step of the start ended (performance.now()), for the load-time figures.
+    startTimes: {}
   };
 
   var files = JSON.parse(document.getElementById('plumvane-files').textContent);
@@ -159,24 +164,29 @@
     return;
   }
 
-  function url(name) { return name + '?v=' + encodeURIComponent(files.v); }
+  // The module asks for its files by their plain names; they are served under hashed ones.
+  function url(name) {
+    var parts = [files.script, files.wasm, files.data];
+    for (var i = 0; i < parts.length; ++i) if (parts[i] && parts[i].name === name) return parts[i].url;
+    return name;
+  }
 
   // Downloads one file, counting its bytes into the loading bar. The sizes in `files`
   // are those of the uncompressed files, which is what a stream yields, so a short or
   // long download is caught here instead of failing somewhere in the program.
   function download(file) {
-    return fetch(url(file.name), { credentials: 'same-origin' }).then(function (response) {
-      if (!response.ok) throw new Error('Downloading ' + file.name + ' failed (HTTP ' + response.status + ').');
+    return fetch(file.url, { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('Downloading ' + file.url + ' failed (HTTP ' + response.status + ').');
       var out = new Uint8Array(file.bytes);
       var at = 0;
       var reader = response.body.getReader();
       var pump = function () {
         return reader.read().then(function (chunk) {
           if (chunk.done) {
-            if (at !== file.bytes) throw new Error('Downloading ' + file.name + ' stopped after ' + at + ' of ' + file.bytes + ' bytes.');
+            if (at !== file.bytes) throw new Error('Downloading ' + file.url + ' stopped after ' + at + ' of ' + file.bytes + ' bytes.');
             return out.buffer;
           }
-          if (at + chunk.value.length > file.bytes) throw new Error(file.name + ' is larger than this page expects: the page and its files are from different builds.');
+          if (at + chunk.value.length > file.bytes) throw new Error(file.url + ' is larger than this page expects: the page and its files are from different builds.');
           out.set(chunk.value, at);
           at += chunk.value.length;
           state.loaded += chunk.value.length;
@@ -186,7 +196,7 @@
       };
       return pump();
     }, function (e) {
-      throw new Error('Downloading ' + file.name + ' failed (' + (e && e.message || e) + ').');
+      throw new Error('Downloading ' + file.url + ' failed (' + (e && e.message || e) + ').');
     });
   }
 
@@ -201,20 +211,27 @@
     if (state.phase === 'loading' || state.phase === 'starting') fail(String(e.reason && e.reason.message || e.reason));
   });
 
+  var wasmBytes = null;
   var scriptPromise = download(files.script);
-  var wasmPromise = download(files.wasm).then(function (bytes) { return WebAssembly.compile(bytes); });
+  var wasmPromise = download(files.wasm).then(function (bytes) {
+    wasmBytes = bytes;
+    state.startTimes.wasmDownloaded = performance.now();
+    return WebAssembly.compile(bytes);
+  });
   var dataPromise = files.data ? download(files.data) : Promise.resolve(null);
 
   Promise.all([scriptPromise, wasmPromise, dataPromise]).then(function (got) {
     var scriptBytes = got[0], wasmModule = got[1], dataBytes = got[2];
     statusLine.textContent = 'Starting\u2026';
     state.phase = 'starting';
+    state.startTimes.downloadedAndCompiled = performance.now();
 
     window.Module = {
       canvas: canvas,
       locateFile: function (path) { return url(path); },
       instantiateWasm: function (imports, receiveInstance) {
         WebAssembly.instantiate(wasmModule, imports).then(function (instance) {
+          state.startTimes.instantiated = performance.now();
           receiveInstance(instance, wasmModule);
         }, function (e) {
           fail('The program could not be started (' + (e && e.message || e) + ').');
@@ -224,11 +241,13 @@
       // The content package is already here; the module would otherwise fetch it again.
       getPreloadedPackage: function (name, size) {
         if (dataBytes && dataBytes.byteLength !== size) {
-          fail(files.data.name + ' does not match the program: the page and its files are from different builds.');
+          fail(files.data.url + ' does not match the program: the page and its files are from different builds.');
           return null;
         }
         return dataBytes;
       },
+      // Just before main() runs (the data folder is loaded by then).
+      onRuntimeInitialized: function () { state.startTimes.mainStarts = performance.now(); },
       print: function (line) { console.log(line); },
       printErr: function (line) { console.warn(line); },
       setStatus: function () {},
@@ -240,6 +259,7 @@
         state.firstFrameMs = performance.now();
         state.phase = 'running';
         loading.hidden = true;
+        keepForOffline([[files.script, scriptBytes], [files.wasm, wasmBytes], [files.data, dataBytes]]);
       }
     };
 
@@ -252,6 +272,39 @@
   }).catch(function (e) {
     fail(String(e && e.message || e));
   });
+
+  // ---- Offline: after the first frame, so it never slows the start. The files already
+  // downloaded go into a staging cache that the service worker's install takes them from
+  // (instead of downloading them again); the worker then keeps the whole build.
+  function keepForOffline(downloaded) {
+    if (!('serviceWorker' in navigator) || !window.caches || !window.isSecureContext) {
+      state.offline = 'unsupported';
+      return;
+    }
+    state.offline = 'installing';
+    var types = { js: 'text/javascript', wasm: 'application/wasm' };
+    var staging = 'plumvane-staging-' + files.v;
+    // A page the worker already serves came from its cache: nothing to stage.
+    var toStage = navigator.serviceWorker.controller ? [] : downloaded;
+    caches.open(staging).then(function (cache) {
+      return Promise.all(toStage.filter(function (d) { return d[0] && d[1]; }).map(function (d) {
+        var ext = d[0].url.split('.').pop();
+        return cache.put(d[0].url, new Response(d[1], { headers: { 'Content-Type': types[ext] || 'application/octet-stream' } }));
+      }));
+    }).catch(function () {}).then(function () {
+      return navigator.serviceWorker.register('sw.js');
+    }).then(function () {
+      return navigator.serviceWorker.ready;
+    }).then(function () {
+      // Installed (now or on an earlier visit): the worker has taken what it needed.
+      return caches.delete(staging).catch(function () {});
+    }).then(function () {
+      state.offline = 'ready';
+    }).catch(function (e) {
+      state.offline = 'failed';
+      console.warn('The game will not play offline: its service worker could not be installed (' + (e && e.message || e) + ').');
+    });
+  }
 
   // Ask the browser to keep the data folder (the save file) when it clears storage.
   if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});

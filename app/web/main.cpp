@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/web/generated_sounds.h"
 #include "app/web/web_app.h"
 #include "app/web/web_bridge.h"
 
@@ -28,6 +29,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plumvane_web_on_back(void) {
 }
 
 int main() {
+  // Before the game asks for its sounds: they are made here rather than downloaded.
+  app::web::addGeneratedSounds();
   // Lives as long as the page: the browser keeps calling its frames after main returns.
   g_app = new app::web::WebApp();
   std::string error;

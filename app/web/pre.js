@@ -165,11 +165,14 @@ var PlumvaneBack = {
     return PlumvaneAudio.contexts().map(function (ac) { return ac.state; });
   };
 
-  var gesture = function () {
+  // Only an event that gives the page the user's activation counts: a finger going down does
+  // not (on phones it is the lift), so sound made between the two would still be refused.
+  var gesture = function (e) {
+    if (e.type === 'pointerdown' && e.pointerType !== 'mouse') return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
     PlumvaneAudio.onGesture();
     PlumvaneBack.trap();
   };
-  // pointerdown alone is not a gesture that lets audio start on phones; the "up" events are.
   ['pointerdown', 'pointerup', 'touchend', 'mousedown', 'click', 'keydown'].forEach(function (type) {
     window.addEventListener(type, gesture, { capture: true, passive: true });
   });

@@ -149,10 +149,12 @@ bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
   render_ = &engine.addSystem(std::move(renderSystem));
 
 #ifdef PLUMVANE_WEB_HAS_OPENAL_MIXER
-  // Browsers hold the sound back until the first touch; the page resumes it then.
+  // Browsers hold the sound back until the first touch, and warn about every sound tried
+  // before it: the mixer makes its audio context only once the page has seen a gesture.
   engine::Engine* e = &engine;
   std::string audioError;
-  if (auto mixer = engine::audio::createOpenAlMixer([e] { return e->time().realtimeSinceStartup; }, &audioError))
+  if (auto mixer = engine::audio::createOpenAlMixer([e] { return e->time().realtimeSinceStartup; }, &audioError,
+                                                    [] { return plumvane_web_audio_unlocked() != 0; }))
     engine::audio::AudioSystem::of(engine).setMixer(std::move(mixer));
   else
     engine::log::warning("web: no sound: " + audioError);

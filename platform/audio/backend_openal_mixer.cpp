@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/audio/silent_mixer.h"
+#include "platform/log/log.h"
 
 namespace engine::audio {
 namespace {
@@ -19,10 +20,17 @@ constexpr std::size_t kMaxSources = 32;
 
 class OpenAlMixer final : public Mixer {
  public:
-  OpenAlMixer(ALCdevice* device, ALCcontext* context, std::function<double()> clock)
-      : device_(device), context_(context), clock_(clock), model_(std::move(clock)) {}
+  // Without a context yet, `outputAllowed` says when one may be made (see the header).
+  OpenAlMixer(ALCdevice* device, ALCcontext* context, std::function<double()> clock,
+              std::function<bool()> outputAllowed)
+      : device_(device), context_(context), clock_(clock), model_(std::move(clock)),
+        outputAllowed_(std::move(outputAllowed)) {}
 
   ~OpenAlMixer() override {
+    if (!context_) {
+      alcCloseDevice(device_);
+      return;
+    }
     alcMakeContextCurrent(context_);
     for (auto& [id, sound] : sounds_) releaseSource(sound);
     for (ALuint s : freeSources_) alDeleteSources(1, &s);
@@ -41,7 +49,7 @@ class OpenAlMixer final : public Mixer {
     s.pitch = voice.pitch;
     s.loop = voice.loop;
     s.startsAt = clock_() + std::max(0.0, voice.delaySeconds);
-    if (voice.delaySeconds <= 0.0) begin(s);
+    if (context_ && voice.delaySeconds <= 0.0) begin(s);
     return id;
   }
 
@@ -82,6 +90,7 @@ class OpenAlMixer final : public Mixer {
 
   void update() override {
     model_.update();
+    if (!context_ && !openOutput()) return;
     const double now = clock_();
     for (auto it = sounds_.begin(); it != sounds_.end();) {
       if (!model_.isPlaying(it->first)) {
@@ -109,6 +118,25 @@ class OpenAlMixer final : public Mixer {
     std::weak_ptr<const AudioClip> clip;
     ALuint name = 0;
   };
+
+  // Makes the context once output is allowed. The voices kept in time meanwhile: a loop
+  // (the music) starts sounding now; a one-shot whose moment has passed stays silent rather
+  // than sounding late. A context that cannot be made leaves the mixer silent for good.
+  bool openOutput() {
+    if (outputFailed_ || !outputAllowed_ || !outputAllowed_()) return false;
+    context_ = alcCreateContext(device_, nullptr);
+    if (!context_ || !alcMakeContextCurrent(context_)) {
+      if (context_) alcDestroyContext(context_);
+      context_ = nullptr;
+      outputFailed_ = true;
+      engine::log::warning("audio: the sound device gave no OpenAL context, the game plays silent");
+      return false;
+    }
+    const double now = clock_();
+    for (auto& [id, sound] : sounds_)
+      if (!sound.loop && sound.startsAt < now) sound.begun = true;
+    return true;
+  }
 
   Sound* find(VoiceId id) {
     auto it = sounds_.find(id);
@@ -201,9 +229,11 @@ class OpenAlMixer final : public Mixer {
   }
 
   ALCdevice* device_;
-  ALCcontext* context_;
+  ALCcontext* context_;  // null until output is allowed
   std::function<double()> clock_;
   SilentMixer model_;
+  std::function<bool()> outputAllowed_;
+  bool outputFailed_ = false;
   std::map<VoiceId, Sound> sounds_;
   std::map<const AudioClip*, Buffer> buffers_;
   std::vector<ALuint> freeSources_;
@@ -212,12 +242,15 @@ class OpenAlMixer final : public Mixer {
 
 }  // namespace
 
-std::unique_ptr<Mixer> createOpenAlMixer(std::function<double()> clock, std::string* error) {
+std::unique_ptr<Mixer> createOpenAlMixer(std::function<double()> clock, std::string* error,
+                                         std::function<bool()> outputAllowed) {
   ALCdevice* device = alcOpenDevice(nullptr);
   if (!device) {
     *error = "no sound device could be opened";
     return nullptr;
   }
+  if (outputAllowed && !outputAllowed())
+    return std::make_unique<OpenAlMixer>(device, nullptr, std::move(clock), std::move(outputAllowed));
   ALCcontext* context = alcCreateContext(device, nullptr);
   if (!context || !alcMakeContextCurrent(context)) {
     if (context) alcDestroyContext(context);
@@ -225,7 +258,7 @@ std::unique_ptr<Mixer> createOpenAlMixer(std::function<double()> clock, std::str
     *error = "the sound device gave no OpenAL context";
     return nullptr;
   }
-  return std::make_unique<OpenAlMixer>(device, context, std::move(clock));
+  return std::make_unique<OpenAlMixer>(device, context, std::move(clock), nullptr);
 }
 
 }  // namespace engine::audio

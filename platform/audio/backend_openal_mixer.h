@@ -11,6 +11,11 @@
 // as on a machine without sound; the front-end then keeps the silent mixer. The mixer must be
 // destroyed before the process ends its use of OpenAL; it closes its device itself. Main
 // thread only. Only front-ends that link plumvane_backend_openal may call it.
+//
+// outputAllowed, when given, holds back the OpenAL context until it returns true (asked at
+// each update): a browser lets sound start only after the user's first gesture, and warns
+// on the console about every sound tried before it. The voices keep their time meanwhile;
+// looping ones start sounding when output begins.
 #pragma once
 
 #include <functional>
@@ -21,6 +26,7 @@
 
 namespace engine::audio {
 
-[[nodiscard]] std::unique_ptr<Mixer> createOpenAlMixer(std::function<double()> clock, std::string* error);
+[[nodiscard]] std::unique_ptr<Mixer> createOpenAlMixer(std::function<double()> clock, std::string* error,
+                                                       std::function<bool()> outputAllowed = nullptr);
 
 }  // namespace engine::audio

@@ -2,13 +2,18 @@
 //
 //   plumvane-fontbake --regular FONT.ttf [--bold FONT.ttf] --out FILE
 //                     [--size PIXELS] [--padding PIXELS] [--width PIXELS]
+//                     [--texts CONTENT_DIR] [--program-texts LIST.txt] [--only-texts]
 //
 // Bakes ASCII 32..126 and a few extra signs (multiplication sign, ellipsis, bullet, middle
 // dot, copyright) of each face at --size pixels per em, with --padding pixels of distance
-// field around every glyph, shelf-packed into one bitmap --width pixels wide. The output is
-// the same for the same inputs, byte for byte, so a build can bake it and compare it.
-// Exits non-zero with a message naming the file when a font cannot be read or a glyph does
-// not fit.
+// field around every glyph, shelf-packed into one bitmap --width pixels wide. With
+// --only-texts the atlas holds just what the texts draw (plus the space and the '?' that
+// stands in for a missing glyph) instead of that fixed set.
+// --texts and --program-texts name the texts the game shows (content_texts.h); the bake fails,
+// naming the text and the character, when one of them draws a glyph the atlas would not hold.
+// The output is the same for the same inputs, byte for byte, so a build can bake it and
+// compare it. Exits non-zero with a message naming the file when a font cannot be read or a
+// glyph does not fit.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "content_texts.h"
 #include "platform/render/font_atlas.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -36,13 +42,63 @@ struct Options {
   float size = 48.f;
   int padding = 8;
   int width = 1024;
+  std::string textsDir, programTexts;
+  bool onlyTexts = false;
 };
 
-std::vector<std::uint32_t> codepointsToBake() {
+std::vector<std::uint32_t> fixedCodepoints() {
   std::vector<std::uint32_t> cps;
   for (std::uint32_t c = 32; c <= 126; ++c) cps.push_back(c);
   for (std::uint32_t c : {0x00A9u, 0x00B7u, 0x00D7u, 0x2022u, 0x2026u}) cps.push_back(c);
   return cps;
+}
+
+std::string describe(std::uint32_t cp) {
+  char buf[32];
+  if (cp >= 32 && cp < 127) std::snprintf(buf, sizeof buf, "'%c' (U+%04X)", static_cast<char>(cp), cp);
+  else std::snprintf(buf, sizeof buf, "U+%04X", cp);
+  return buf;
+}
+
+// The glyphs to bake: the fixed set, or what the texts draw. Every text's glyph must be in
+// the set and in each face; the first one that is not fails the bake, naming it.
+bool codepointsToBake(const Options& opt, const std::vector<const stbtt_fontinfo*>& faces,
+                      const std::vector<std::string>& facePaths, std::vector<std::uint32_t>& out) {
+  std::vector<fontbake::ShownText> texts;
+  std::string error;
+  if (!opt.textsDir.empty() && !fontbake::readContentTexts(opt.textsDir, texts, &error)) {
+    std::fprintf(stderr, "plumvane-fontbake: %s\n", error.c_str());
+    return false;
+  }
+  if (!opt.programTexts.empty() && !fontbake::readTextList(opt.programTexts, texts, &error)) {
+    std::fprintf(stderr, "plumvane-fontbake: %s\n", error.c_str());
+    return false;
+  }
+  if (opt.onlyTexts) {
+    out = {0x20u, static_cast<std::uint32_t>('?')};
+    for (const fontbake::ShownText& t : texts) out.insert(out.end(), t.codepoints.begin(), t.codepoints.end());
+  } else {
+    out = fixedCodepoints();
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  for (const fontbake::ShownText& t : texts)
+    for (std::uint32_t cp : t.codepoints) {
+      if (cp < 0x20) continue;  // line breaks and tabs are layout, not glyphs
+      if (!std::binary_search(out.begin(), out.end(), cp)) {
+        std::fprintf(stderr, "plumvane-fontbake: %s: the text \"%s\" draws %s, which the atlas does not hold\n",
+                     t.where.c_str(), t.text.c_str(), describe(cp).c_str());
+        return false;
+      }
+      for (std::size_t f = 0; f < faces.size(); ++f)
+        if (stbtt_FindGlyphIndex(faces[f], static_cast<int>(cp)) == 0) {
+          std::fprintf(stderr, "plumvane-fontbake: %s: the text \"%s\" draws %s, which %s has no glyph for\n",
+                       t.where.c_str(), t.text.c_str(), describe(cp).c_str(), facePaths[f].c_str());
+          return false;
+        }
+    }
+  out.erase(std::remove_if(out.begin(), out.end(), [](std::uint32_t cp) { return cp < 0x20; }), out.end());
+  return true;
 }
 
 struct BakedGlyph {
@@ -77,8 +133,9 @@ bool loadFont(const std::string& path, LoadedFont& font) {
 }
 
 // Rasterises one face's glyphs as distance fields and fills in its metrics and kerning.
-bool bakeFace(const LoadedFont& font, const std::string& path, const Options& opt, FontStyle style, int faceIndex,
-              FontFace& face, std::vector<BakedGlyph>& baked) {
+bool bakeFace(const LoadedFont& font, const std::string& path, const Options& opt,
+              const std::vector<std::uint32_t>& codepoints, FontStyle style, int faceIndex, FontFace& face,
+              std::vector<BakedGlyph>& baked) {
   const stbtt_fontinfo* info = &font.info;
   float scale = stbtt_ScaleForMappingEmToPixels(info, opt.size);
   int ascent = 0, descent = 0, lineGap = 0;
@@ -92,7 +149,7 @@ bool bakeFace(const LoadedFont& font, const std::string& path, const Options& op
   // An edge value of 128 and this slope put the field's zero exactly `padding` pixels out.
   const float distanceScale = 128.f / static_cast<float>(opt.padding);
   std::vector<std::uint32_t> present;
-  for (std::uint32_t cp : codepointsToBake()) {
+  for (std::uint32_t cp : codepoints) {
     if (stbtt_FindGlyphIndex(info, static_cast<int>(cp)) == 0) {
       std::fprintf(stderr, "plumvane-fontbake: %s has no glyph for U+%04X, left out\n", path.c_str(), cp);
       continue;
@@ -174,6 +231,9 @@ bool parseArgs(int argc, char** argv, Options& opt) {
     else if (arg == "--size" && (v = value())) opt.size = static_cast<float>(std::atof(v));
     else if (arg == "--padding" && (v = value())) opt.padding = std::atoi(v);
     else if (arg == "--width" && (v = value())) opt.width = std::atoi(v);
+    else if (arg == "--texts" && (v = value())) opt.textsDir = v;
+    else if (arg == "--program-texts" && (v = value())) opt.programTexts = v;
+    else if (arg == "--only-texts") opt.onlyTexts = true;
     else {
       std::fprintf(stderr, "plumvane-fontbake: unknown or incomplete argument %s\n", arg.c_str());
       return false;
@@ -181,7 +241,8 @@ bool parseArgs(int argc, char** argv, Options& opt) {
   }
   if (opt.regular.empty() || opt.out.empty()) {
     std::fprintf(stderr, "usage: plumvane-fontbake --regular FONT.ttf [--bold FONT.ttf] --out FILE "
-                         "[--size PIXELS] [--padding PIXELS] [--width PIXELS]\n");
+                         "[--size PIXELS] [--padding PIXELS] [--width PIXELS] "
+                         "[--texts CONTENT_DIR] [--program-texts LIST.txt] [--only-texts]\n");
     return false;
   }
   if (opt.size < 4.f || opt.size > 512.f || opt.padding < 1 || opt.padding > 64 || opt.width < 16 || opt.width > 8192) {
@@ -208,10 +269,19 @@ int main(int argc, char** argv) {
   atlas.distanceRange = static_cast<float>(opt.padding);
   std::vector<BakedGlyph> baked;
   std::vector<LoadedFont> fonts(sources.size());
+  std::vector<const stbtt_fontinfo*> infos;
+  std::vector<std::string> paths;
   for (std::size_t i = 0; i < sources.size(); ++i) {
     if (!loadFont(sources[i].path, fonts[i])) return 1;
+    infos.push_back(&fonts[i].info);
+    paths.push_back(sources[i].path);
+  }
+  std::vector<std::uint32_t> codepoints;
+  if (!codepointsToBake(opt, infos, paths, codepoints)) return 1;
+  for (std::size_t i = 0; i < sources.size(); ++i) {
     FontFace face;
-    if (!bakeFace(fonts[i], sources[i].path, opt, sources[i].style, static_cast<int>(i), face, baked)) return 1;
+    if (!bakeFace(fonts[i], sources[i].path, opt, codepoints, sources[i].style, static_cast<int>(i), face, baked))
+      return 1;
     atlas.faces.push_back(std::move(face));
   }
 

@@ -21,7 +21,8 @@ void Buffer::add(const Note& n) {
     const double t = static_cast<double>(i) / rate_;
     const double u = n.length > 0 ? t / n.length : 0.0;
     // Exponential glide sounds even across octaves.
-    const double hz = n.fromHz * std::pow(n.toHz / n.fromHz, u);
+    // pow(1, u) is exactly 1: a steady note skips it and makes the same samples.
+    const double hz = n.toHz == n.fromHz ? n.fromHz : n.fromHz * std::pow(n.toHz / n.fromHz, u);
     phase += hz / rate_;
     phase -= std::floor(phase);
     double v = 0.0;

@@ -42,9 +42,13 @@ describe('sound', () => {
   test('waits for the first touch, as a phone requires', async () => {
     const { pt, fingers } = await openLevel(suite, { init: phoneAutoplayPolicy });
     const states = () => pt.page.evaluate(() => window.plumvaneWeb.audioStates());
-    assert.deepEqual(await states(), ['suspended'], 'the game opened its sound, held back until a touch');
+    // A browser warns about every sound tried before a gesture: the sound waits unopened.
+    assert.deepEqual(await states(), [], 'the game opened its sound before a touch');
     await fingers.tap(1, 195, 560);
-    await pt.page.waitForFunction(() => window.plumvaneWeb.audioStates().every((s) => s === 'running'), null, { timeout: 5000 });
+    await pt.page.waitForFunction(() => {
+      const s = window.plumvaneWeb.audioStates();
+      return s.length === 1 && s[0] === 'running';
+    }, null, { timeout: 5000 });
     await framesAfter(pt, 2);
     assert.deepEqual(pt.errors, []);
     await pt.close();
