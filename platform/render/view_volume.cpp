@@ -18,6 +18,10 @@ float unitRadius(MeshKind mesh) {
     case MeshKind::Cylinder: return 1.1181f;  // the rim of a cap: sqrt(1 + 0.25)
     case MeshKind::Plane: return 7.0711f;     // a corner of 10 x 10
     case MeshKind::Quad: return 0.7072f;
+    case MeshKind::LowSphere: return 0.5f;
+    case MeshKind::LowCapsule: return 1.f;
+    case MeshKind::LowCylinder: return 1.1181f;
+    case MeshKind::Cone: return 1.1181f;   // the base's rim: 0.5 across, 1 below the centre
   }
   return 1.f;
 }
