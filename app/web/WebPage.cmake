@@ -52,8 +52,9 @@ function(plumvane_web_page TARGET)
     -fexceptions
     -Oz -flto
     -sENVIRONMENT=web
-    -sUSE_WEBGL2=1 -sFULL_ES3=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
+    -sMALLOC=emmalloc
     -lopenal -lidbfs.js
     "SHELL:--js-library ${PLUMVANE_WEB_DIR}/library_plumvane.js"
     "SHELL:--pre-js ${PLUMVANE_WEB_DIR}/pre.js")
