@@ -71,6 +71,8 @@ TEST_F(FontBakeTool, FailsNamingTheTextAndTheGlyphItCannotDraw) {
        {"ui/shop.json:1 (shopTitleText)", "U+1F642", "DejaVuSans.ttf has no glyph"}},
       {"a number format", "{\"priceFormat\": \"{n} \xE2\x82\xAA\"}", "", {"(priceFormat)", "U+20AA"}},
       {"a skin's label", "{\"skins\": [{\"id\": 1, \"shopLabel\": \"Ni\u00f1a\"}]}", "", {"(shopLabel)", "U+00F1"}},
+      {"a name in a list of names", "{\"fields\": {\"names\": [\"Boy\",\n \"Ni\u00f1a\"]}}", "",
+       {"ui/shop.json:2 (names)", "U+00F1"}},
       {"a string that does not end", R"({"text": "Buy)", "--only-texts", {"ui/shop.json:1", "not closed"}},
   };
   for (const Case& c : cases) {
@@ -83,7 +85,8 @@ TEST_F(FontBakeTool, FailsNamingTheTextAndTheGlyphItCannotDraw) {
 }
 
 TEST_F(FontBakeTool, OnlyTextsHoldsWhatTheTextsDrawInBothFaces) {
-  content("ui/hud.json", R"({"fields": {"levelFormat": "LEVEL {n}", "color": "#ZZZZZZ", "type": "Quit"}})");
+  content("ui/hud.json", R"({"fields": {"levelFormat": "LEVEL {n}", "color": "#ZZZZZZ", "type": "Quit",
+    "names": ["Jo", {"type": "Quit"}], "bodyColors": ["#ZZZZZZ"]}})");
   spit((dir_ / "program.txt").string(), "# a comment: Q\nLv.{n}\n");
   const BakeRun run = bake(args("--only-texts --program-texts " + (dir_ / "program.txt").string()));
   ASSERT_EQ(run.status, 0) << run.output;
@@ -92,7 +95,7 @@ TEST_F(FontBakeTool, OnlyTextsHoldsWhatTheTextsDrawInBothFaces) {
   for (FontStyle style : {FontStyle::Regular, FontStyle::Bold}) {
     const auto* face = loaded.atlas->face(style);
     ASSERT_NE(face, nullptr);
-    for (char c : std::string("LEVv.0123456789- ?")) EXPECT_NE(face->find(static_cast<unsigned char>(c)), nullptr) << c;
+    for (char c : std::string("LEVv.0123456789- ?Jo")) EXPECT_NE(face->find(static_cast<unsigned char>(c)), nullptr) << c;
     // Not texts: colours, type names, comments, the placeholder's braces.
     for (char c : std::string("ZQuit{}n")) EXPECT_EQ(face->find(static_cast<unsigned char>(c)), nullptr) << c;
   }

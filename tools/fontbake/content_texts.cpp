@@ -23,6 +23,15 @@ bool isTextField(const std::string& key) {
   return false;
 }
 
+// A list of texts shown one by one (a skin's names, say): "names" or a name ending in
+// "Names", "Texts", "Labels" or "Titles".
+bool isTextListField(const std::string& key) {
+  if (key == "names") return true;
+  for (const char* tail : {"Names", "Texts", "Labels", "Titles"})
+    if (endsWith(key, tail)) return true;
+  return false;
+}
+
 void appendUtf8(std::string& out, std::uint32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
@@ -126,8 +135,9 @@ bool readString(const std::string& s, std::size_t& i, std::string& out) {
 // Finds the text fields of one JSON document: every string that follows a key's ':' is a
 // value of that key; nesting needs no tracking for that.
 bool scanJson(const std::string& s, const std::string& name, std::vector<ShownText>& out, std::string* error) {
-  std::string lastString, key;
+  std::string lastString, key, listKey;
   bool afterColon = false;
+  int listDepth = 0;  // > 0 inside a text list's brackets (1: its own items)
   int line = 1;
   for (std::size_t i = 0; i < s.size();) {
     const char c = s[i];
@@ -137,24 +147,35 @@ bool scanJson(const std::string& s, const std::string& name, std::vector<ShownTe
         *error = name + ":" + std::to_string(at) + ": a string is not closed or has a bad escape";
         return false;
       }
-      if (afterColon) {
-        afterColon = false;
-        if (isTextField(key)) {
-          ShownText t{name + ":" + std::to_string(at) + " (" + key + ")", lastString, {}};
-          if (!drawnCodepoints(lastString, t.codepoints)) {
-            *error = name + ":" + std::to_string(at) + ": the text of \"" + key + "\" is not valid UTF-8";
-            return false;
-          }
-          out.push_back(std::move(t));
+      const bool listItem = listDepth == 1;  // an array holds no keys, only items
+      if ((afterColon && isTextField(key)) || listItem) {
+        const std::string& field = listItem ? listKey : key;
+        ShownText t{name + ":" + std::to_string(at) + " (" + field + ")", lastString, {}};
+        if (!drawnCodepoints(lastString, t.codepoints)) {
+          *error = name + ":" + std::to_string(at) + ": the text of \"" + field + "\" is not valid UTF-8";
+          return false;
         }
+        out.push_back(std::move(t));
       }
+      afterColon = false;
       continue;
     }
     if (c == '\n') ++line;
     if (c == ':') {
       key = lastString;
       afterColon = true;
-    } else if (c == ',' || c == '{' || c == '[' || c == '}' || c == ']') {
+    } else if (c == '[' || c == '{') {
+      if (listDepth > 0) {
+        ++listDepth;
+      } else if (c == '[' && afterColon && isTextListField(key)) {
+        listDepth = 1;
+        listKey = key;
+      }
+      afterColon = false;
+    } else if (c == ']' || c == '}') {
+      if (listDepth > 0) --listDepth;
+      afterColon = false;
+    } else if (c == ',') {
       afterColon = false;
     }
     ++i;
