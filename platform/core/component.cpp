@@ -15,6 +15,7 @@ void Component::setEnabled(bool enabled) {
   if (!engine_) return;
   engine_->structureChanged();
   engine_->typeChanged(*this);
+  if (Object* o = engine_->object(object_)) engine_->noteChanged(*o);
   if (Object* o = engine_->object(object_))
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }

@@ -163,6 +163,23 @@ class Engine {
     return it == typeVersions_.end() ? 0 : it->second;
   }
 
+  // Standing changes, for systems that keep what they derived from objects (physics keeps its
+  // colliders' membership and static bounds). An object is listed when it, or something on it,
+  // may have changed in activity, enabled state, destruction mark, components, parent, scene or
+  // transform; what it implies for its descendants is the reader's to work out. A change no
+  // object stands for (a scene's loaded flag) sets everythingChanged().
+  // Order: the order of first listing. Listed once between two physics steps.
+  // Stays valid through step 4 (the lists are swapped just before the systems' physics steps,
+  // so changes made during step 4 appear in the next step's lists). The ids may name objects
+  // released since; they resolve to none.
+  const std::vector<ObjectId>& changedObjects() const { return changedNow_; }
+  bool everythingChanged() const { return everythingChangedNow_; }
+  void noteChanged(Object& o) {
+    if (o.changeListed_) return;
+    o.changeListed_ = true;
+    changed_.push_back(o.id());
+  }
+
  private:
   friend class Object;
   friend class Component;
@@ -230,6 +247,10 @@ class Engine {
   std::vector<ComponentSlot> components_;
   std::vector<std::uint32_t> freeComponents_;
   std::uint64_t structureVersion_ = 0;
+  void noteEverythingChanged() { everythingChanged_ = true; }
+  void takeChanges();
+  std::vector<ObjectId> changed_, changedNow_;
+  bool everythingChanged_ = true, everythingChangedNow_ = false;
   // Objects per tag ("Untagged" is not indexed), in no particular order.
   std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
   // Components per concrete type, in no particular order.

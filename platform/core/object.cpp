@@ -25,12 +25,14 @@ void Object::setTag(std::string tag) { engine_->retag(*this, std::move(tag)); }
 void Object::initActive(bool active) {
   active_ = active;
   engine_->structureChanged();
+  engine_->noteChanged(*this);
 }
 
 void Object::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   engine_->structureChanged();
+  engine_->noteChanged(*this);
   engine_->trace().emit("active", {{"obj", path()}, {"active", active}});
   engine_->onActiveChanged(*this);
 }

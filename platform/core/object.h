@@ -91,6 +91,7 @@ class Object {
   bool active_ = true;
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
+  bool changeListed_ = false;  // in Engine::changed_
   // activeInHierarchy() as of structure version activeVersion_ (engine.h).
   mutable bool activeCached_ = false;
   mutable std::uint64_t activeVersion_ = 0;

@@ -7,6 +7,11 @@
 
 namespace engine {
 
+void Transform::touch() {
+  version_ = ++lastVersion_;
+  owner_->engine().noteChanged(*owner_);
+}
+
 Vec3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::setLocalEulerAngles(Vec3 degrees) {
   localRotation_ = Quat::euler(degrees);

@@ -83,7 +83,8 @@ class Transform {
 
  private:
   // Every writer of the local values or the parent calls this.
-  void touch() { version_ = ++lastVersion_; }
+  // (and lists the object with the engine's changes: Engine::changedObjects).
+  void touch();
   static inline std::uint64_t lastVersion_ = 0;
   std::uint64_t version_ = ++lastVersion_;
   friend class Engine;
