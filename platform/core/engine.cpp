@@ -231,7 +231,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   o.transform_.parent_ = p.id();
   o.transform_.touch();
   p.transform_.children_.push_back(o.id());
-  structureChanged();
+  structureChangedKeepingActivity();  // the new child works its flag out when first asked
   return o;
 }
 
@@ -268,7 +268,7 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   Component& c = *slot.component;
   object.components_.push_back(id);
   byType_[std::type_index(typeid(c))].push_back(id);
-  structureChanged();
+  structureChangedKeepingActivity();
   noteChanged(object);
   typeChanged(c);
   updateOrder_.push_back(id);
@@ -411,7 +411,7 @@ void Engine::releaseObject(Object& o) {
   std::uint32_t index = o.id_.index;
   retag(o, "Untagged");
   slot.object.reset();
-  structureChanged();
+  structureChangedKeepingActivity();  // its children went first
   if (++slot.generation == 0) slot.generation = 1;
   freeObjects_.push_back(index);
 }
@@ -423,7 +423,7 @@ void Engine::releaseComponent(ComponentId id) {
   if (Object* o = object(slot.component->object_)) noteChanged(*o);
   auto& sameType = byType_[std::type_index(typeid(*slot.component))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
-  structureChanged();
+  structureChangedKeepingActivity();
   typeChanged(*slot.component);
   slot.component.reset();
   releasedSinceCompaction_ = true;
@@ -472,7 +472,9 @@ void Engine::takeChanges() {
   everythingChanged_ = false;
 }
 
-void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; }
+void Engine::structureChanged() { structureVersion_ = activityVersion_ = ++g_lastStructureVersion; }
+
+void Engine::structureChangedKeepingActivity() { structureVersion_ = ++g_lastStructureVersion; }
 
 void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ == tag) return;
@@ -487,7 +489,7 @@ void Engine::retag(Object& o, std::string tag) {
   }
   o.tag_ = std::move(tag);
   if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
-  structureChanged();
+  structureChangedKeepingActivity();
 }
 
 bool Engine::inLoadedScene(const Object& o) const {

@@ -5,7 +5,7 @@
 namespace engine {
 
 bool Object::activeInHierarchy() const {
-  if (activeVersion_ == engine_->structureVersion_) return activeCached_;
+  if (activeVersion_ == engine_->activityVersion_) return activeCached_;
   bool active = active_;
   if (active) {
     if (const Object* parent = engine_->object(transform_.parent_)) {
@@ -16,7 +16,7 @@ bool Object::activeInHierarchy() const {
     }
   }
   activeCached_ = active;
-  activeVersion_ = engine_->structureVersion_;
+  activeVersion_ = engine_->activityVersion_;
   return active;
 }
 

@@ -92,7 +92,7 @@ class Object {
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
   bool changeListed_ = false;  // in Engine::changed_
-  // activeInHierarchy() as of structure version activeVersion_ (engine.h).
+  // activeInHierarchy() as of activity version activeVersion_ (engine.h).
   mutable bool activeCached_ = false;
   mutable std::uint64_t activeVersion_ = 0;
   SceneHandle scene_ = 0;

@@ -177,7 +177,7 @@ void Transform::setSiblingIndex(std::size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
-  engine.structureChanged();
+  engine.structureChangedKeepingActivity();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
