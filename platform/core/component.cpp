@@ -13,8 +13,9 @@ void Component::setEnabled(bool enabled) {
   enabled_ = enabled;
   // A component not yet added (a loader setting its authored flag) has nothing to trace.
   if (!engine_) return;
-  engine_->structureChanged();
+  engine_->structureChangedKeepingActivity();
   engine_->typeChanged(*this);
+  if (Object* o = engine_->object(object_)) engine_->noteChanged(*o);
   if (Object* o = engine_->object(object_))
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }

@@ -88,6 +88,7 @@ void Engine::frame(double frameSeconds) {
   startPending();
 
   // 4. Physics.
+  takeChanges();
   for (auto& s : systems_) s->physicsStep(*this);
 
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
@@ -214,6 +215,7 @@ void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
   scenes_[scene].roots.push_back(object.id());
   structureChanged();
+  noteChanged(object);
 }
 
 Object& Engine::createObject(std::string name, SceneHandle scene) {
@@ -229,7 +231,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   o.transform_.parent_ = p.id();
   o.transform_.touch();
   p.transform_.children_.push_back(o.id());
-  structureChanged();
+  structureChangedKeepingActivity();  // the new child works its flag out when first asked
   return o;
 }
 
@@ -266,7 +268,8 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   Component& c = *slot.component;
   object.components_.push_back(id);
   byType_[std::type_index(typeid(c))].push_back(id);
-  structureChanged();
+  structureChangedKeepingActivity();
+  noteChanged(object);
   typeChanged(c);
   updateOrder_.push_back(id);
   if (c.steps_ & kUpdateStep) updateSteps_.push_back(id);
@@ -307,6 +310,7 @@ void Engine::destroy(Object& o) {
 
 void Engine::markDestroyed(Object& o) {
   o.destroyMarked_ = true;
+  noteChanged(o);
   for (ComponentId id : o.components_)
     if (Component* c = component(id)) c->destroyMarked_ = true;
   for (ObjectId childId : o.transform_.children_)
@@ -316,6 +320,7 @@ void Engine::markDestroyed(Object& o) {
 void Engine::destroy(Component& c) {
   if (c.destroyMarked_) return;
   c.destroyMarked_ = true;
+  if (Object* o = object(c.object_)) noteChanged(*o);
   destroyComponentQueue_.push_back(c.id());
 }
 
@@ -336,6 +341,7 @@ void Engine::keepAcrossLoads(Object& o) {
   setScene(o);
   o.keepAcrossLoads_ = true;
   structureChanged();
+  noteChanged(o);
 }
 
 void Engine::detachFromParentOrScene(Object& o) {
@@ -349,6 +355,7 @@ void Engine::detachFromParentOrScene(Object& o) {
   o.transform_.parent_ = {};
   o.transform_.touch();
   structureChanged();
+  noteChanged(o);
 }
 
 void Engine::destroyMarked() {
@@ -404,7 +411,7 @@ void Engine::releaseObject(Object& o) {
   std::uint32_t index = o.id_.index;
   retag(o, "Untagged");
   slot.object.reset();
-  structureChanged();
+  structureChangedKeepingActivity();  // its children went first
   if (++slot.generation == 0) slot.generation = 1;
   freeObjects_.push_back(index);
 }
@@ -413,9 +420,10 @@ void Engine::releaseComponent(ComponentId id) {
   if (!component(id)) return;
   for (auto& s : systems_) s->componentDestroyed(id);
   ComponentSlot& slot = components_[id.index];
+  if (Object* o = object(slot.component->object_)) noteChanged(*o);
   auto& sameType = byType_[std::type_index(typeid(*slot.component))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
-  structureChanged();
+  structureChangedKeepingActivity();
   typeChanged(*slot.component);
   slot.component.reset();
   releasedSinceCompaction_ = true;
@@ -455,7 +463,18 @@ void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeI
     if (scenes_[i].loaded) forEachInScene(scenes_[i], fn, includeInactive);
 }
 
-void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; }
+void Engine::takeChanges() {
+  changedNow_.swap(changed_);
+  changed_.clear();
+  for (ObjectId id : changedNow_)
+    if (Object* o = object(id)) o->changeListed_ = false;
+  everythingChangedNow_ = everythingChanged_;
+  everythingChanged_ = false;
+}
+
+void Engine::structureChanged() { structureVersion_ = activityVersion_ = ++g_lastStructureVersion; }
+
+void Engine::structureChangedKeepingActivity() { structureVersion_ = ++g_lastStructureVersion; }
 
 void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ == tag) return;
@@ -470,7 +489,7 @@ void Engine::retag(Object& o, std::string tag) {
   }
   o.tag_ = std::move(tag);
   if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
-  structureChanged();
+  structureChangedKeepingActivity();
 }
 
 bool Engine::inLoadedScene(const Object& o) const {
@@ -603,7 +622,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
   }
   // Build unloaded, so no handler runs until every object and reference is in place.
   scenes_[handle].loaded = false;
-  structureChanged();
+  structureChanged(); noteEverythingChanged();
   bool ok = builder_(*this, file, handle, error);
   if (!ok) {
     std::vector<ObjectId> roots = scenes_[handle].roots;
@@ -613,7 +632,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     return false;
   }
   scenes_[handle].loaded = true;
-  structureChanged();
+  structureChanged(); noteEverythingChanged();
   std::vector<ObjectId> roots = scenes_[handle].roots;
   for (ObjectId r : roots)
     if (Object* o = object(r)) runPendingCreates(*o);
@@ -629,7 +648,7 @@ bool Engine::loadSceneNow(const std::string& nameOrFile, std::string* error) {
   trace_.emit("scene", {{"op", "load"}, {"scene", name}});
   if (!buildScene(path, h, error)) {
     scenes_[h].loaded = false;
-    structureChanged();
+    structureChanged(); noteEverythingChanged();
     return false;
   }
   trace_.emit("scene", {{"op", "loaded"}, {"scene", name}});
@@ -662,7 +681,7 @@ void Engine::unloadScene(SceneHandle h) {
   destroyMarked();
   scenes_[h].loaded = false;
   scenes_[h].roots.clear();
-  structureChanged();
+  structureChanged(); noteEverythingChanged();
   trace_.emit("scene", {{"op", "unload"}, {"scene", scenes_[h].name}});
 }
 
@@ -688,7 +707,7 @@ void Engine::processSceneOps() {
           for (auto& l : listeners) l(scenes_[h]);
         } else {
           scenes_[h].loaded = false;
-          structureChanged();
+          structureChanged(); noteEverythingChanged();
           log::error(error);
         }
       }
@@ -781,6 +800,7 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
   }
   Object& root = copyObject(original, parent, target);
   structureChanged();  // the copies' flags and places were written directly
+  noteChanged(root);
 
   std::function<void(const Object&)> copyComponents = [&](const Object& src) {
     Object* dst = object(remap.objects[src.id()]);

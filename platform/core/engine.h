@@ -16,7 +16,10 @@
 // The structure version (structureVersion()) changes whenever anything a find or an
 // active-in-hierarchy test depends on changes: an object or component made or released, an
 // active or enabled flag, a tag, a parent, a sibling order, a scene loaded or unloaded. Caches
-// keyed on it (Object's active-in-hierarchy flag, Camera::main) stay valid while it stands.
+// keyed on it (Camera::main, the finds' caches) stay valid while it stands. The activity
+// version moves with it except on changes no object's activity depends on (components made,
+// released or enabled, objects made or released, tags, sibling order); Object's
+// active-in-hierarchy flag is keyed on it.
 // Versions are unique across engines, so a cache never mistakes one engine's for another's.
 //
 // Finds by tag and by type go through indexes (objects per tag, components per concrete type,
@@ -163,6 +166,23 @@ class Engine {
     return it == typeVersions_.end() ? 0 : it->second;
   }
 
+  // Standing changes, for systems that keep what they derived from objects (physics keeps its
+  // colliders' membership and static bounds). An object is listed when it, or something on it,
+  // may have changed in activity, enabled state, destruction mark, components, parent, scene or
+  // transform; what it implies for its descendants is the reader's to work out. A change no
+  // object stands for (a scene's loaded flag) sets everythingChanged().
+  // Order: the order of first listing. Listed once between two physics steps.
+  // Stays valid through step 4 (the lists are swapped just before the systems' physics steps,
+  // so changes made during step 4 appear in the next step's lists). The ids may name objects
+  // released since; they resolve to none.
+  const std::vector<ObjectId>& changedObjects() const { return changedNow_; }
+  bool everythingChanged() const { return everythingChangedNow_; }
+  void noteChanged(Object& o) {
+    if (o.changeListed_) return;
+    o.changeListed_ = true;
+    changed_.push_back(o.id());
+  }
+
  private:
   friend class Object;
   friend class Component;
@@ -202,6 +222,7 @@ class Engine {
   void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
+  void structureChangedKeepingActivity();
   void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
   void retag(Object& object, std::string tag);
   // The components whose concrete type passes `isA` and that a find would see (active in
@@ -230,6 +251,11 @@ class Engine {
   std::vector<ComponentSlot> components_;
   std::vector<std::uint32_t> freeComponents_;
   std::uint64_t structureVersion_ = 0;
+  std::uint64_t activityVersion_ = 0;
+  void noteEverythingChanged() { everythingChanged_ = true; }
+  void takeChanges();
+  std::vector<ObjectId> changed_, changedNow_;
+  bool everythingChanged_ = true, everythingChangedNow_ = false;
   // Objects per tag ("Untagged" is not indexed), in no particular order.
   std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
   // Components per concrete type, in no particular order.

@@ -5,7 +5,7 @@
 namespace engine {
 
 bool Object::activeInHierarchy() const {
-  if (activeVersion_ == engine_->structureVersion_) return activeCached_;
+  if (activeVersion_ == engine_->activityVersion_) return activeCached_;
   bool active = active_;
   if (active) {
     if (const Object* parent = engine_->object(transform_.parent_)) {
@@ -16,7 +16,7 @@ bool Object::activeInHierarchy() const {
     }
   }
   activeCached_ = active;
-  activeVersion_ = engine_->structureVersion_;
+  activeVersion_ = engine_->activityVersion_;
   return active;
 }
 
@@ -25,12 +25,14 @@ void Object::setTag(std::string tag) { engine_->retag(*this, std::move(tag)); }
 void Object::initActive(bool active) {
   active_ = active;
   engine_->structureChanged();
+  engine_->noteChanged(*this);
 }
 
 void Object::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   engine_->structureChanged();
+  engine_->noteChanged(*this);
   engine_->trace().emit("active", {{"obj", path()}, {"active", active}});
   engine_->onActiveChanged(*this);
 }

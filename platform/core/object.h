@@ -91,7 +91,8 @@ class Object {
   bool active_ = true;
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
-  // activeInHierarchy() as of structure version activeVersion_ (engine.h).
+  bool changeListed_ = false;  // in Engine::changed_
+  // activeInHierarchy() as of activity version activeVersion_ (engine.h).
   mutable bool activeCached_ = false;
   mutable std::uint64_t activeVersion_ = 0;
   SceneHandle scene_ = 0;

@@ -54,7 +54,7 @@ void TaskScheduler::resume(std::size_t index) {
     next = Wait::done();
   }
   --depth_;
-  auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+  auto it = find(id);
   if (it == tasks_.end()) return;
   if (it->finished) return;  // stopped from inside its own step
   if (next.kind == Wait::Kind::Done) {
@@ -67,10 +67,16 @@ void TaskScheduler::resume(std::size_t index) {
   it->waitFrame = engine_.time().frameCount;
 }
 
+std::vector<TaskScheduler::Task>::iterator TaskScheduler::find(std::uint64_t id) {
+  // Tasks are appended with rising ids and removed in place, so the list stays in id order.
+  auto it = std::lower_bound(tasks_.begin(), tasks_.end(), id, [](const Task& t, std::uint64_t key) { return t.id < key; });
+  return (it != tasks_.end() && it->id == id) ? it : tasks_.end();
+}
+
 void TaskScheduler::resumeAll(const std::vector<std::uint64_t>& ids) {
   // Steps may start or stop tasks: look each one up again rather than holding iterators.
   for (std::uint64_t id : ids) {
-    auto it = std::find_if(tasks_.begin(), tasks_.end(), [id](const Task& t) { return t.id == id; });
+    auto it = find(id);
     if (it == tasks_.end() || it->finished) continue;
     if (!ownerAlive(*it)) {
       it->finished = true;
@@ -94,11 +100,19 @@ void TaskScheduler::stop(TaskHandle handle) {
   compact();
 }
 
+std::vector<std::uint64_t>& TaskScheduler::dueList(std::vector<std::uint64_t>& local) {
+  // The kept list, unless a step runs this loop from inside another (then a list of its own).
+  if (depth_ > 0) return local;
+  due_.clear();
+  return due_;
+}
+
 void TaskScheduler::runDue() {
   const double now = engine_.time().time;
   const std::uint64_t frame = engine_.time().frameCount;
   // Only tasks that exist now take part; tasks started by these steps wait for their own turn.
-  std::vector<std::uint64_t> due;
+  std::vector<std::uint64_t> local;
+  std::vector<std::uint64_t>& due = dueList(local);
   for (const Task& t : tasks_) {
     if (t.finished) continue;
     bool over = (t.wait.kind == Wait::Kind::NextFrame && t.waitFrame < frame) ||
@@ -110,7 +124,8 @@ void TaskScheduler::runDue() {
 
 void TaskScheduler::runEndOfFrame() {
   const std::uint64_t frame = engine_.time().frameCount;
-  std::vector<std::uint64_t> due;
+  std::vector<std::uint64_t> local;
+  std::vector<std::uint64_t>& due = dueList(local);
   for (const Task& t : tasks_)
     if (!t.finished && t.wait.kind == Wait::Kind::EndOfFrame && t.waitFrame <= frame) due.push_back(t.id);
   resumeAll(due);

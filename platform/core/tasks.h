@@ -96,11 +96,14 @@ class TaskScheduler {
   bool ownerAlive(const Task& task) const;
   void resume(std::size_t index);
   void resumeAll(const std::vector<std::uint64_t>& ids);
+  std::vector<Task>::iterator find(std::uint64_t id);
+  std::vector<std::uint64_t>& dueList(std::vector<std::uint64_t>& local);
   void compact();
 
   Engine& engine_;
   std::vector<Task> tasks_;
   std::uint64_t nextId_ = 1;
+  std::vector<std::uint64_t> due_;  // the ids due in the running loop; see dueList
   int depth_ = 0;  // >0 while steps run; removal waits until the outermost loop ends
 };
 

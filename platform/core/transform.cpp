@@ -7,6 +7,11 @@
 
 namespace engine {
 
+void Transform::touch() {
+  version_ = ++lastVersion_;
+  owner_->engine().noteChanged(*owner_);
+}
+
 Vec3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
 void Transform::setLocalEulerAngles(Vec3 degrees) {
   localRotation_ = Quat::euler(degrees);
@@ -18,20 +23,37 @@ Transform* Transform::parent() const {
   return p ? &p->transform() : nullptr;
 }
 
+const Transform* Transform::refreshWorld() const {
+  const Transform* p = parent();
+  std::uint64_t parentStamp = 0;
+  if (p) {
+    p->refreshWorld();
+    parentStamp = p->worldStamp_;
+  }
+  if (worldStamp_ && worldVersion_ == version_ && worldParentStamp_ == parentStamp) return p;
+  // The same formulas, in the same order, as working the chain out on every query.
+  const Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
+  world_ = p ? p->world_ * local : local;
+  worldRotation_ = p ? (p->worldRotation_ * localRotation_).normalized() : localRotation_;
+  worldVersion_ = version_;
+  worldParentStamp_ = parentStamp;
+  worldStamp_ = ++lastVersion_;
+  return p;
+}
+
 Mat4 Transform::localToWorld() const {
-  Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
-  if (Transform* p = parent()) return p->localToWorld() * local;
-  return local;
+  refreshWorld();
+  return world_;
 }
 
 Vec3 Transform::position() const {
-  if (Transform* p = parent()) return p->localToWorld().transformPoint(localPosition_);
+  if (const Transform* p = refreshWorld()) return p->world_.transformPoint(localPosition_);
   return localPosition_;
 }
 
 Quat Transform::rotation() const {
-  if (Transform* p = parent()) return (p->rotation() * localRotation_).normalized();
-  return localRotation_;
+  refreshWorld();
+  return worldRotation_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -155,7 +177,7 @@ void Transform::setSiblingIndex(std::size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
-  engine.structureChanged();
+  engine.structureChangedKeepingActivity();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -1,7 +1,8 @@
 // An object's placement: local position, rotation and scale under its parent.
 //
 // Every object has exactly one transform, owned by the object. World values are computed from
-// the parent chain on request (the hierarchy is shallow in this game). version() changes with
+// the parent chain on request and remembered until a transform of the chain changes (the
+// hierarchy is shallow in this game). version() changes with
 // every write of the local values or the parent (values unique across transforms), so a cache
 // of something computed from a chain of transforms stays valid while the chain's versions stand. Euler angles are in
 // degrees, applied z, then x, then y. Re-parenting can keep the world placement or the local one.
@@ -83,9 +84,17 @@ class Transform {
 
  private:
   // Every writer of the local values or the parent calls this.
-  void touch() { version_ = ++lastVersion_; }
+  // (and lists the object with the engine's changes: Engine::changedObjects).
+  void touch();
   static inline std::uint64_t lastVersion_ = 0;
   std::uint64_t version_ = ++lastVersion_;
+  // The world matrix and rotation, worked out again only when this transform's version or its
+  // parent's cache (worldStamp_, unique per working-out) changed since. Returns the parent.
+  // Cost: a walk up the chain comparing versions; the matrices only where something changed.
+  const Transform* refreshWorld() const;
+  mutable Mat4 world_;
+  mutable Quat worldRotation_;
+  mutable std::uint64_t worldVersion_ = 0, worldParentStamp_ = 0, worldStamp_ = 0;
   friend class Engine;
   friend class Object;
   Object* owner_;

@@ -344,6 +344,60 @@ TEST_F(PhysicsWorldTest, CollidersMadeInHandlersJoinFromTheNextStep) {
   EXPECT_EQ(take(), (Lines{"Late:trigger:Spawned:BoxCollider@3", "Spawned:trigger:Late:SphereCollider@3"}));
 }
 
+// Static colliders are looked at again only when something about them changes: each kind of
+// change made after they joined must still be seen.
+TEST_F(PhysicsWorldTest, StaticCollidersFollowEveryChangeMadeAfterTheyJoined) {
+  place<BoxCollider>("Player", {0, 0, 0}, true, true);
+  // Statics spread along z, and one long wall whose far end reaches the player from behind.
+  for (int i = 0; i < 12; ++i) place<BoxCollider>("Post" + std::to_string(i), {4, 0, float(i * 3 - 18)});
+  BoxCollider& longWall = place<BoxCollider>("LongWall", {0.9f, 0, -40});
+  longWall.size = {1, 1, 81};
+  Object& holder = engine.createObject("Holder");
+  holder.transform().setPosition({0, 0, 30});
+  Object& gem = engine.createObject("Gem");
+  gem.transform().setParent(&holder.transform(), false);
+  gem.add<SphereCollider>();
+  gem.add<ContactListener>().label = "Gem";
+  frames(1);
+  // The long wall was made after its shape was set in this frame: it joins with its real size.
+  EXPECT_EQ(take(), (Lines{"Player:trigger:LongWall:BoxCollider@1", "LongWall:trigger:Player:BoxCollider@1"}));
+
+  // The parent of a static is moved onto the player.
+  holder.transform().setPosition({0, 0, 0.5f});
+  frames(1);
+  EXPECT_EQ(take(), (Lines{"Player:trigger:Gem:SphereCollider@2", "Gem:trigger:Player:BoxCollider@2"}));
+
+  // The parent is switched off and on while nothing moves: a new contact.
+  holder.setActive(false);
+  frames(1);
+  holder.setActive(true);
+  frames(1);
+  EXPECT_EQ(take(), (Lines{"Player:trigger:Gem:SphereCollider@4", "Gem:trigger:Player:BoxCollider@4"}));
+
+  // A static that gains a rigid body moves into the moving set and meets the statics it lies
+  // on; losing it again ends those pairs, and regaining it starts them anew.
+  Object& post = *engine.findByName("Post3");
+  post.transform().setPosition({0.9f, 0, -9});  // on the long wall
+  frames(1);
+  EXPECT_TRUE(take().empty()) << "two statics never pair";
+  Rigidbody& body = post.add<Rigidbody>();
+  frames(1);
+  EXPECT_EQ(take(), (Lines{"Post3:collision:LongWall:BoxCollider:Untagged@6", "LongWall:collision:Post3:BoxCollider:Untagged@6"}));
+  body.setEnabled(false);
+  frames(1);
+  body.setEnabled(true);
+  frames(1);
+  EXPECT_EQ(take(), (Lines{"Post3:collision:LongWall:BoxCollider:Untagged@8", "LongWall:collision:Post3:BoxCollider:Untagged@8"}));
+
+  // A static destroyed while in contact leaves, and one marked for destruction takes no part.
+  engine.destroy(gem);
+  holder.setActive(false);
+  holder.setActive(true);
+  frames(2);
+  EXPECT_TRUE(take().empty());
+  EXPECT_EQ(world->lastStep().colliders, 14u) << "the player, twelve posts and the long wall";
+}
+
 TEST(PhysicsInstall, TakesCollidersThatExistedBeforeIt) {
   heard().clear();
   Engine engine;
