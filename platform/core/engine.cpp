@@ -421,7 +421,8 @@ void Engine::releaseComponent(ComponentId id) {
   for (auto& s : systems_) s->componentDestroyed(id);
   ComponentSlot& slot = components_[id.index];
   if (Object* o = object(slot.component->object_)) noteChanged(*o);
-  auto& sameType = byType_[std::type_index(typeid(*slot.component))];
+  const Component& released = *slot.component;  // named, so typeid reads no expression with effects
+  auto& sameType = byType_[std::type_index(typeid(released))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
   structureChangedKeepingActivity();
   typeChanged(*slot.component);
