@@ -16,7 +16,7 @@
 // Defaults: 1080x1920 (the reference screen), the samples the desktop front-end would take
 // there (render_quality.h), 1440 frames. --level plays another level file in the first
 // level's place (same flow, same replay); --write-scale-level writes the generated level of
-// N items (scale_level.h) and exits, e.g. for the draw of a 10,000-item level:
+// N items (bench/level-scale/generated_level.h) and exits, e.g. for the draw of a 10,000-item level:
 //   bench_render_level --write-scale-level 10000 /tmp/scale10000.json
 //   bench_render_level --level /tmp/scale10000.json
 // Run it under xvfb-run -a -s "-screen 0 1280x2048x24" for Mesa's software rasteriser.
@@ -33,7 +33,7 @@
 #include "app/common/session.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/render_quality.h"
-#include "bench/render/scale_level.h"
+#include "bench/level-scale/generated_level.h"
 #include "platform/camera/screen.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
@@ -116,7 +116,7 @@ int main(int argc, char** argv) {
     } else if (a == "--write-scale-level" && i + 2 < argc) {
       const int items = std::atoi(argv[i + 1]);
       std::string error;
-      if (items <= 0 || !writeFile(argv[i + 2], bench::scaleLevelJson(items), &error)) {
+      if (items <= 0 || !writeFile(argv[i + 2], bench::generateLevel(items).json, &error)) {
         std::fprintf(stderr, "bench_render_level: %s\n", items <= 0 ? "--write-scale-level needs a count above 0" : error.c_str());
         return 2;
       }
