@@ -116,7 +116,9 @@ class ClipLibraryTest : public ::testing::Test {
     log::setStderrEnabled(false);
     previousCapture = log::setCapture([this](LogLevel, const std::string& l) { logged.push_back(l); });
     previousRoots = content::roots();
-    dir = std::string(PLUMVANE_BINARY_DIR) + "/audio_test_content";
+    // One folder per test: ctest runs the tests of this fixture at the same time, and one test's
+    // rewrite of coin.wav must not be what another one reads.
+    dir = std::string(PLUMVANE_BINARY_DIR) + "/audio_test_content/" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     ASSERT_EQ(std::system(("mkdir -p '" + dir + "/sounds'").c_str()), 0);
     std::vector<std::uint8_t> b = wavBytes(*makeClip(0.5));
     std::ofstream(dir + "/sounds/coin.wav", std::ios::binary).write(reinterpret_cast<const char*>(b.data()), b.size());
