@@ -1,5 +1,9 @@
 #include "game/characters/character.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
 #include "game/characters/animator_character.h"
 #include "game/characters/character_states.h"
 #include "platform/core/engine.h"
@@ -20,7 +24,14 @@ void Character::InitState() {
 AnimatorCharacter* Character::Animator() const { return animator.get(); }
 
 void Character::onUpdate() {
-  if (auto* label = text.get()) label->setText("Lv." + std::to_string(currentHp));
+  // Only the character writes its label, so a number already shown on the same label stands;
+  // thousands of characters stand still for most of a level, and this spares each of them the
+  // label's lookup and a text compare every frame.
+  if (!shown_.known || shown_.hp != currentHp || !(shown_.label == text))
+    if (auto* label = text.get()) {
+      ShowNumber(*label);
+      shown_ = {true, currentHp, text};
+    }
   if (_currentState) _currentState->Update();
   if (currentHp <= 0) {
     ChangeState(DieState.get());
@@ -30,6 +41,16 @@ void Character::onUpdate() {
       if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
     }
   }
+}
+
+void Character::ShowNumber(engine::ui::Text& label) const {
+  // Written only where it differs, and built without a string of its own.
+  constexpr std::string_view prefix = "Lv.";
+  char shown[prefix.size() + 12];
+  std::memcpy(shown, prefix.data(), prefix.size());
+  const std::to_chars_result end = std::to_chars(shown + prefix.size(), shown + sizeof shown, currentHp);
+  const std::string_view wanted(shown, static_cast<std::size_t>(end.ptr - shown));
+  if (label.text() != wanted) label.setText(std::string(wanted));
 }
 
 engine::ui::Canvas* Character::LabelCanvas() const {
@@ -48,7 +69,9 @@ void Character::ChangeState(CharacterState* newState) {
   if (!newState || newState == _currentState) return;
   if (_currentState) _currentState->Exit();
   _currentState = newState;
-  engine().trace().emit("state", {{"obj", object().path()}, {"state", newState->Name()}});
+  // The fields are built only for a trace that is written: a fight changes several states.
+  if (engine::Trace& trace = engine().trace(); trace.enabled())
+    trace.emit("state", {{"obj", object().path()}, {"state", newState->Name()}});
   newState->Enter();
 }
 
@@ -59,7 +82,7 @@ void Character::HideText() {
 void Character::SetHp(int hp) {
   if (hp == currentHp) return;
   currentHp = hp;
-  engine().trace().emit("hp", {{"obj", object().path()}, {"hp", hp}});
+  if (engine::Trace& trace = engine().trace(); trace.enabled()) trace.emit("hp", {{"obj", object().path()}, {"hp", hp}});
 }
 
 }  // namespace Game::Scripts::Character

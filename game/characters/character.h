@@ -57,7 +57,7 @@ class Character : public engine::Component {
   // store, Enter of the new one.
   void ChangeState(CharacterState* newState);
   int GetHp() const { return currentHp; }
-  // Disables the label: it is no longer shown, though its text is still written every frame.
+  // Disables the label: it is no longer shown, though its text still follows the number.
   void HideText();
   virtual void GetDamaged(int damage) = 0;
   virtual void Move() = 0;
@@ -84,6 +84,8 @@ class Character : public engine::Component {
   // Writes the number; traced when it changes.
   void SetHp(int hp);
   void InitState();
+  // Writes "Lv." and the number on the label.
+  void ShowNumber(engine::ui::Text& label) const;
   // The canvas that shows the label: the character's own, else the nearest one above the
   // label within the character; none when there is neither.
   engine::ui::Canvas* LabelCanvas() const;
@@ -95,6 +97,11 @@ class Character : public engine::Component {
  private:
   CharacterState* _currentState = nullptr;
   bool labelCanvasGone_ = false;  // removed (or found missing) after death
+  struct Shown {
+    bool known = false;
+    int hp = 0;
+    engine::Ref<engine::ui::Text> label;
+  } shown_;  // the number last written on the label, and the label it went on
 };
 
 }  // namespace Game::Scripts::Character

@@ -12,7 +12,7 @@ void PlayEffect(const std::string& key) {
   Plumvane::Preference* preference = Plumvane::Preference::Instance();
   if (!sound || !preference) return;
   if (preference->SfxOn())
-    if (engine::Engine* e = engine::Engine::current()) e->trace().emit("sfx", {{"key", key}});
+    if (engine::Engine* e = engine::Engine::current(); e && e->trace().enabled()) e->trace().emit("sfx", {{"key", key}});
   sound->PlaySfx(key);
 }
 

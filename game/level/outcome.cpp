@@ -5,8 +5,25 @@
 #include "game/player/attack_boss_state.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/core/refs.h"
 
 namespace Game {
+namespace {
+
+// The object tagged "Boss", found again only when the engine's structure version (which moves
+// with every tag, activity and scene change, and is unique across engines) has moved since.
+// The runner and the flow ask every frame; a find by tag would cost each of them a list.
+engine::Object* TaggedBoss(engine::Engine& engine) {
+  static std::uint64_t version = 0;
+  static engine::ObjectRef boss;
+  if (version == 0 || version != engine.structureVersion()) {
+    boss = engine.findWithTag("Boss");
+    version = engine.structureVersion();
+  }
+  return boss.get();
+}
+
+}  // namespace
 
 const char* outcomeName(LevelOutcome::Kind kind) {
   switch (kind) {
@@ -35,7 +52,7 @@ LevelOutcome currentOutcome(engine::Engine& engine) {
     out.decided = true;
     return out;
   }
-  if (engine::Object* bossObject = engine.findWithTag("Boss"))
+  if (engine::Object* bossObject = TaggedBoss(engine))
     if (Enemy* boss = bossObject->get<Enemy>(); boss && boss->GetHp() <= 0) {
       out.kind = LevelOutcome::Won;
       out.decided = true;

@@ -5,7 +5,8 @@
 //            beaten it in the fight;
 //   Running  neither, or no player in the scene.
 // A loss is looked at first; nothing in the game lets a player lose after the boss fell.
-// A query with no memory: it reads the scene each time it is called.
+// A query that reads the scene each time it is called; only where the boss is is remembered,
+// while the engine's structure stands.
 #pragma once
 
 namespace engine {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/objects/coin_label.h"
 #include "platform/camera/camera.h"
@@ -11,13 +12,67 @@
 engine::Ref<CoinLabel> CoinLabel::_instance;
 
 namespace Game::Scripts {
+namespace {
+
+// The flight's target depends only on the camera's placement, its field of view, the screen and
+// the label's position, which all flying coins share. Several hundred coins can be in the air at
+// once, so the last answer is kept with the values it was worked out from and given again while
+// they stand; comparing them is what a coin's step costs. Equal inputs give the same answer to the
+// bit, so no coin flies differently for it.
+struct TargetInputs {
+  engine::Vec3 label{};
+  engine::Vec3 cameraPosition{};
+  engine::Quat cameraRotation{};
+  float fieldOfView = 0.f;
+  int width = 0, height = 0;
+};
+
+static_assert(sizeof(TargetInputs) == 3 * 4 + 3 * 4 + 4 * 4 + 4 + 2 * 4, "no padding: compared bit for bit");
+
+// Bit for bit, so that -0 and 0 (or two NaNs) are never taken for each other.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+engine::Vec3 SharedTarget(const engine::Camera& camera, const TargetInputs& in) {
+  static TargetInputs last{};
+  static engine::Vec3 target{};
+  static bool known = false;
+  if (!known || !SameBits(in, last)) {
+    target = camera.screenToWorldPoint({in.label.x, in.label.y, in.label.z + Coin::kDepthBehindLabel});
+    last = in;
+    known = true;
+  }
+  return target;
+}
+
+// tan(fieldOfView / 2) for FadeByScreenSize, kept for the last field of view asked about.
+float HalfFieldTangent(float fieldOfView) {
+  static float lastFov = 0.f;
+  static float tangent = 0.f;
+  static bool known = false;
+  if (!known || !SameBits(fieldOfView, lastFov)) {
+    tangent = std::tan(fieldOfView * 0.5f * engine::kDegToRad);
+    lastFov = fieldOfView;
+    known = true;
+  }
+  return tangent;
+}
+
+}  // namespace
 
 std::optional<engine::Vec3> Coin::Target() {
   CoinLabel* label = CoinLabel::GetInstance();
   engine::Camera* camera = engine::Camera::main();
   if (!label || !camera) return std::nullopt;
-  const engine::Vec3 l = label->transform().position();
-  return camera->screenToWorldPoint({l.x, l.y, l.z + kDepthBehindLabel});
+  const engine::Transform& view = camera->transform();
+  return SharedTarget(*camera, {.label = label->transform().position(),
+                                .cameraPosition = view.position(),
+                                .cameraRotation = view.rotation(),
+                                .fieldOfView = camera->fieldOfView,
+                                .width = engine::Screen::width(),
+                                .height = engine::Screen::height()});
 }
 
 void Coin::onCollisionEnter(const engine::Collision&) {
@@ -75,7 +130,7 @@ void Coin::FadeByScreenSize() {
   if (centre.z > camera->nearClipPlane) {
     const float radius = kPictureRadius * t.lossyScale().x;
     const float pixelsPerUnit = static_cast<float>(engine::Screen::height()) /
-                                (2.f * centre.z * std::tan(camera->fieldOfView * 0.5f * engine::kDegToRad));
+                                (2.f * centre.z * HalfFieldTangent(camera->fieldOfView));
     const float share = radius * pixelsPerUnit / static_cast<float>(engine::Screen::height());
     const float bySize = std::clamp((kFadeTo - share) / (kFadeTo - kFadeFrom), 0.f, 1.f);
     const float byDepth = std::clamp((centre.z - kFadeNear) / (kDepthBehindLabel - kFadeNear), 0.f, 1.f);

@@ -50,6 +50,7 @@ void LabelPlate::onStart() {
 void LabelPlate::onLateUpdate() {
   engine::Camera* camera = camera_.get();
   if (!started_ || !camera) return;
+  if (sleeping_.on && StillAsleep(*camera)) return;
   engine::Transform& t = transform();
   engine::Transform* parent = t.parent();
   const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;
@@ -57,6 +58,7 @@ void LabelPlate::onLateUpdate() {
   const float depth = screen.z;
   if (depth <= camera->nearClipPlane) {
     ApplyAlpha(0.f);
+    Sleep(*camera, camera->nearClipPlane - depth);
     return;
   }
 
@@ -97,6 +99,46 @@ void LabelPlate::onLateUpdate() {
     t.setLocalPosition(parent ? parent->inverseTransformPoint(world) : world);
   }
   ApplyAlpha(distanceAlpha * hudAlpha * edgeAlpha);
+  // Beyond the fade the plate shows nothing wherever it falls on the screen; one that was not
+  // moved aside and keeps its size stays as it is until it could come nearer than that.
+  const float still = std::max(fadeEnd, nearDistance);
+  if (fadeEnd > fadeStart && depth > still && shift == 0.f && alpha_ == 0.f && size_ == 1.f) Sleep(*camera, depth - still);
+}
+
+void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
+  // A margin for the rounding of the depth, which is worked out afresh each frame.
+  slack -= 1e-3f * (1.f + std::fabs(slack) + std::fabs(fadeEnd));
+  if (!(slack > 0.f)) return;
+  Sleeping s;
+  int length = 0;
+  for (const engine::Transform* link = &transform(); link; link = link->parent()) {
+    if (length == kWatchedChain) return;
+    s.chain[length] = link;
+    s.versions[length++] = link->version();
+  }
+  const engine::Transform& view = camera.transform();
+  s.on = true;
+  s.cameraPosition = view.position();
+  s.cameraRotation = view.rotation();
+  s.slack = slack;
+  s.fadeStart = fadeStart;
+  s.fadeEnd = fadeEnd;
+  s.nearDistance = nearDistance;
+  s.nearClip = camera.nearClipPlane;
+  s.chainLength = length;
+  sleeping_ = s;
+}
+
+bool LabelPlate::StillAsleep(const engine::Camera& camera) {
+  const engine::Transform& view = camera.transform();
+  bool asleep = fadeStart == sleeping_.fadeStart && fadeEnd == sleeping_.fadeEnd &&
+                nearDistance == sleeping_.nearDistance && camera.nearClipPlane == sleeping_.nearClip &&
+                view.rotation() == sleeping_.cameraRotation &&
+                engine::distance(view.position(), sleeping_.cameraPosition) < sleeping_.slack;
+  // From the plate upwards: a link is looked at only once the one below it is known unchanged.
+  for (int i = 0; asleep && i < sleeping_.chainLength; ++i) asleep = sleeping_.chain[i]->version() == sleeping_.versions[i];
+  sleeping_.on = asleep;
+  return asleep;
 }
 
 void LabelPlate::ApplyAlpha(float alpha) {

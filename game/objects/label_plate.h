@@ -20,9 +20,16 @@
 //
 // Cost: one projection and a few multiplications per plate per frame; the transform and the
 // colours are written only when they change. The camera is taken once, at start.
+// A plate that shows nothing because it is beyond `fadeEnd` or behind the camera sleeps: it
+// notes how far the camera may travel before the plate's depth could cross that line, and
+// while the camera has turned by nothing, has moved by less than that and nothing above the
+// plate has been written to (transform versions), it keeps what it showed without working it
+// out. Its depth can change by no more than the camera's travel, so it wakes in time.
 #pragma once
 
 #include "platform/camera/camera.h"
+#include <cstdint>
+
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
@@ -58,6 +65,28 @@ class LabelPlate : public engine::Component {
 
  private:
   void ApplyAlpha(float alpha);
+  // Whether a sleeping plate may go on sleeping this frame; wakes it when not.
+  bool StillAsleep(const engine::Camera& camera);
+  // Puts the plate to sleep while the camera keeps its turn and travels less than `slack`.
+  void Sleep(const engine::Camera& camera, float slack);
+
+  // The transforms from the plate up to the root and their versions when it fell asleep; a
+  // deeper chain than this never sleeps. The pointers are kept across frames, which is safe
+  // as they are used: a transform's version moves with every change of its parent, and a
+  // parent lives as long as its children, so while the plate lives and each link below is
+  // unchanged the next one up is the same live transform. Looked up by id instead, every
+  // sleeping plate would cost an engine lookup per link per frame.
+  static constexpr int kWatchedChain = 6;
+  struct Sleeping {
+    bool on = false;
+    engine::Vec3 cameraPosition{};
+    engine::Quat cameraRotation{};
+    float slack = 0.f;  // world units the camera may travel
+    float fadeStart = 0.f, fadeEnd = 0.f, nearDistance = 0.f, nearClip = 0.f;  // as they were
+    int chainLength = 0;
+    const engine::Transform* chain[kWatchedChain]{};
+    std::uint64_t versions[kWatchedChain]{};
+  };
 
   engine::Ref<engine::Camera> camera_;
   bool started_ = false;
@@ -69,6 +98,7 @@ class LabelPlate : public engine::Component {
   float alpha_ = 1.f;
   float size_ = 1.f;
   float shiftPixels_ = 0.f;
+  Sleeping sleeping_;
 };
 
 }  // namespace Game::Scripts

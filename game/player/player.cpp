@@ -197,7 +197,8 @@ void Player::OnSaw() {
 bool Player::WaiveLoss(const char* cause, int& counter) {
   if (!invincible_) return false;
   ++counter;
-  engine().trace().emit("waived", {{"obj", object().path()}, {"cause", cause}, {"number", currentHp}});
+  if (engine::Trace& trace = engine().trace(); trace.enabled())
+    trace.emit("waived", {{"obj", object().path()}, {"cause", cause}, {"number", currentHp}});
   return true;
 }
 

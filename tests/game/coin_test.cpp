@@ -92,4 +92,33 @@ TEST(Coin, WithoutALabelTheCoinIsSimplyTaken) {
   EXPECT_TRUE(c.w.errors().empty());
 }
 
+// Every flying coin aims at the same point, worked out once for all of them: whatever moves the
+// camera, turns it, zooms it or moves the label must move the point at once.
+TEST(Coin, TheTargetFollowsTheCameraAndTheLabelAtOnce) {
+  Coins c;
+  ASSERT_TRUE(Coin::Target());
+  engine::Transform& camera = c.w.find("Main Camera")->transform();
+  engine::Transform& label = c.w.find("Coin Label")->transform();
+  struct Change {
+    const char* what;
+    void (*apply)(engine::Transform& camera, engine::Transform& label);
+  };
+  const Change changes[] = {
+      {"the camera moves", [](engine::Transform& cam, engine::Transform&) { cam.setPosition({1.f, 2.f, 5.f}); }},
+      {"the camera turns", [](engine::Transform& cam, engine::Transform&) { cam.setRotation(engine::Quat::euler(10.f, 20.f, 0.f)); }},
+      {"the camera zooms", [](engine::Transform& cam, engine::Transform&) { cam.object().get<engine::Camera>()->fieldOfView = 40.f; }},
+      {"the label moves", [](engine::Transform&, engine::Transform& l) { l.setPosition({300.f, 1500.f, 0.f}); }},
+  };
+  for (const Change& change : changes) {
+    const engine::Vec3 before = *Coin::Target();
+    change.apply(camera, label);
+    const engine::Vec3 l = label.position();
+    const engine::Vec3 expected = engine::Camera::main()->screenToWorldPoint({l.x, l.y, l.z + Coin::kDepthBehindLabel});
+    const auto target = Coin::Target();
+    ASSERT_TRUE(target) << change.what;
+    EXPECT_GT(engine::distance(*target, before), 0.1f) << change.what;
+    EXPECT_TRUE(engine::nearlyEqual(*target, expected, 1e-5f)) << change.what;
+  }
+}
+
 }  // namespace

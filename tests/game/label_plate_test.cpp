@@ -108,4 +108,40 @@ TEST(LabelPlate, CameraMovesAreFollowedAndAShiftIsUndone) {
   EXPECT_TRUE(engine::nearlyEqual(p.w.find("Plate")->transform().localPosition(), engine::Vec3{}, 1e-5f));
 }
 
+// A plate that shows nothing (far ahead or behind) may stop working itself out; whatever brings
+// it back into view (the camera running on, turning round, or its character moving) must show it
+// as a plate that was never out of view would be.
+TEST(LabelPlate, APlateOutOfViewComesBackAsItWouldHaveShown) {
+  struct Case {
+    const char* what;
+    engine::Vec3 at;  // the character at the start
+    int steps;        // frames over which the move is made
+    void (*move)(GameWorld& w, float share);
+  };
+  const Case cases[] = {
+      {"the camera runs on", {0.f, 0.f, 60.f}, 15,
+       [](GameWorld& w, float share) { w.find("Main Camera")->transform().setPosition({0.f, 0.f, 15.f * share}); }},
+      {"the camera jumps", {0.f, 0.f, 400.f}, 1,
+       [](GameWorld& w, float share) { w.find("Main Camera")->transform().setPosition({0.f, 0.f, 355.f * share}); }},
+      {"the character comes nearer", {0.f, 0.f, 60.f}, 5,
+       [](GameWorld& w, float share) { w.find("Character")->transform().setPosition({0.f, 0.f, 60.f - 15.f * share}); }},
+      {"the camera turns round", {0.f, 0.f, -45.f}, 1,
+       [](GameWorld& w, float) { w.find("Main Camera")->transform().setRotation(engine::Quat::euler(0.f, 180.f, 0.f)); }},
+  };
+  const float expected = PlateWorld({0.f, 0.f, 45.f}).plate().Alpha();  // one engine at a time
+  ASSERT_GT(expected, 0.f);
+  ASSERT_LT(expected, 1.f);
+  for (const Case& c : cases) {
+    PlateWorld p(c.at);
+    p.w.frames(3);
+    ASSERT_FLOAT_EQ(p.plate().Alpha(), 0.f) << c.what;
+    for (int i = 1; i <= c.steps; ++i) {
+      c.move(p.w, static_cast<float>(i) / static_cast<float>(c.steps));
+      p.w.frame();
+    }
+    EXPECT_FLOAT_EQ(p.plate().Alpha(), expected) << c.what;
+    EXPECT_NEAR(p.labelAlpha(), expected, 1e-6f) << c.what;
+  }
+}
+
 }  // namespace
