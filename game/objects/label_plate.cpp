@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/camera/screen.h"
 #include "platform/core/object.h"
@@ -13,6 +14,39 @@ namespace {
 
 constexpr float kReferenceHeight = 1920.f;  // the reference screen's height, in reference pixels
 constexpr float kAlphaStep = 1.f / 64.f;    // smaller changes of alpha are not written
+
+// Where the camera is and how it is turned, shared by all sleeping plates: thousands of them ask
+// each frame, and the answer changes only when a transform of the camera's chain is written to.
+// The chain is kept with the versions it had when the answer was worked out; transform versions
+// are unique across all transforms and engines, and a transform's version moves with every change
+// of its parent, so while each link from the camera up compares equal (the camera's own first,
+// by address and version) the next link is the same live transform and the answer stands.
+struct CameraPlacement {
+  engine::Vec3 position{};
+  engine::Quat rotation{};
+};
+
+CameraPlacement PlacementOf(const engine::Transform& view) {
+  constexpr int kChain = 6;
+  static const engine::Transform* chain[kChain] = {};
+  static std::uint64_t versions[kChain] = {};
+  static int length = 0;
+  static CameraPlacement known{};
+  bool same = length > 0 && chain[0] == &view;
+  for (int i = 0; same && i < length; ++i) same = chain[i]->version() == versions[i];
+  if (same) return known;
+  length = 0;
+  for (const engine::Transform* link = &view; link; link = link->parent()) {
+    if (length == kChain) {
+      length = 0;  // too deep to remember: asked afresh each time
+      break;
+    }
+    chain[length] = link;
+    versions[length++] = link->version();
+  }
+  known = {view.position(), view.rotation()};
+  return known;
+}
 
 float smoothstep(float edge0, float edge1, float x) {
   if (edge1 <= edge0) return x < edge0 ? 0.f : 1.f;
@@ -116,10 +150,10 @@ void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
     s.chain[length] = link;
     s.versions[length++] = link->version();
   }
-  const engine::Transform& view = camera.transform();
+  const CameraPlacement view = PlacementOf(camera.transform());
   s.on = true;
-  s.cameraPosition = view.position();
-  s.cameraRotation = view.rotation();
+  s.cameraPosition = view.position;
+  s.cameraRotation = view.rotation;
   s.slack = slack;
   s.fadeStart = fadeStart;
   s.fadeEnd = fadeEnd;
@@ -130,11 +164,11 @@ void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
 }
 
 bool LabelPlate::StillAsleep(const engine::Camera& camera) {
-  const engine::Transform& view = camera.transform();
+  const CameraPlacement view = PlacementOf(camera.transform());
   bool asleep = fadeStart == sleeping_.fadeStart && fadeEnd == sleeping_.fadeEnd &&
                 nearDistance == sleeping_.nearDistance && camera.nearClipPlane == sleeping_.nearClip &&
-                view.rotation() == sleeping_.cameraRotation &&
-                engine::distance(view.position(), sleeping_.cameraPosition) < sleeping_.slack;
+                view.rotation == sleeping_.cameraRotation &&
+                engine::distance(view.position, sleeping_.cameraPosition) < sleeping_.slack;
   // From the plate upwards: a link is looked at only once the one below it is known unchanged.
   for (int i = 0; asleep && i < sleeping_.chainLength; ++i) asleep = sleeping_.chain[i]->version() == sleeping_.versions[i];
   sleeping_.on = asleep;
