@@ -78,6 +78,7 @@ class Component {
 
  private:
   friend class Engine;
+  friend class TaskScheduler;
   std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
   ObjectId object_{};
@@ -86,6 +87,7 @@ class Component {
   bool created_ = false;
   bool started_ = false;
   bool destroyMarked_ = false;
+  bool objectActive_ = false;  // the object's active-in-hierarchy flag, kept by the engine
 };
 
 }  // namespace engine

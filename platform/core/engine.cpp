@@ -121,9 +121,7 @@ void Engine::runStep(const std::vector<ComponentId>& list, Handler handler) {
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = component(list[i]);
-    if (!c || !c->started_ || !c->enabled_) continue;
-    Object* o = object(c->object_);
-    if (!o || !o->activeInHierarchy()) continue;
+    if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
     guarded(*c, [&] { handler(*c); });
   }
 }
@@ -215,6 +213,7 @@ void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
   scenes_[scene].roots.push_back(object.id());
   structureChanged();
+  refreshActivity(object);
   noteChanged(object);
 }
 
@@ -231,7 +230,8 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   o.transform_.parent_ = p.id();
   o.transform_.touch();
   p.transform_.children_.push_back(o.id());
-  structureChangedKeepingActivity();  // the new child works its flag out when first asked
+  structureChanged();
+  refreshActivity(o);
   return o;
 }
 
@@ -266,9 +266,10 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   component->id_ = id;
   slot.component = std::move(component);
   Component& c = *slot.component;
+  c.objectActive_ = object.activeInHierarchy_;
   object.components_.push_back(id);
   byType_[std::type_index(typeid(c))].push_back(id);
-  structureChangedKeepingActivity();
+  structureChanged();
   noteChanged(object);
   typeChanged(c);
   updateOrder_.push_back(id);
@@ -355,6 +356,7 @@ void Engine::detachFromParentOrScene(Object& o) {
   o.transform_.parent_ = {};
   o.transform_.touch();
   structureChanged();
+  refreshActivity(o);
   noteChanged(o);
 }
 
@@ -411,7 +413,7 @@ void Engine::releaseObject(Object& o) {
   std::uint32_t index = o.id_.index;
   retag(o, "Untagged");
   slot.object.reset();
-  structureChangedKeepingActivity();  // its children went first
+  structureChanged();  // its children went first
   if (++slot.generation == 0) slot.generation = 1;
   freeObjects_.push_back(index);
 }
@@ -424,7 +426,7 @@ void Engine::releaseComponent(ComponentId id) {
   const Component& released = *slot.component;  // named, so typeid reads no expression with effects
   auto& sameType = byType_[std::type_index(typeid(released))];
   sameType.erase(std::find(sameType.begin(), sameType.end(), id));
-  structureChangedKeepingActivity();
+  structureChanged();
   typeChanged(*slot.component);
   slot.component.reset();
   releasedSinceCompaction_ = true;
@@ -473,9 +475,39 @@ void Engine::takeChanges() {
   everythingChanged_ = false;
 }
 
-void Engine::structureChanged() { structureVersion_ = activityVersion_ = ++g_lastStructureVersion; }
+void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; }
 
-void Engine::structureChangedKeepingActivity() { structureVersion_ = ++g_lastStructureVersion; }
+void Engine::refreshActivity(Object& o) {
+  bool active = o.active_;
+  if (active) {
+    if (const Object* parent = object(o.transform_.parent_)) {
+      active = parent->activeInHierarchy_;
+    } else {
+      const Scene* s = scene(o.scene_);
+      active = s && s->loaded;
+    }
+  }
+  if (active != o.activeInHierarchy_) setActivity(o, active);
+}
+
+void Engine::setActivity(Object& o, bool active) {
+  // The descendants' flags agree with this object's old flag, so only those whose own flag is
+  // set can change; a subtree whose flag stands is left as it is.
+  o.activeInHierarchy_ = active;
+  for (ComponentId id : o.components_)
+    if (Component* c = component(id)) c->objectActive_ = active;
+  for (ObjectId childId : o.transform_.children_)
+    if (Object* child = object(childId); child && child->active_ && child->activeInHierarchy_ != active)
+      setActivity(*child, active);
+}
+
+void Engine::setSceneLoaded(SceneHandle h, bool loaded) {
+  scenes_[h].loaded = loaded;
+  structureChanged();
+  noteEverythingChanged();
+  for (ObjectId r : scenes_[h].roots)
+    if (Object* o = object(r)) refreshActivity(*o);
+}
 
 void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ == tag) return;
@@ -490,7 +522,7 @@ void Engine::retag(Object& o, std::string tag) {
   }
   o.tag_ = std::move(tag);
   if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
-  structureChangedKeepingActivity();
+  structureChanged();
 }
 
 bool Engine::inLoadedScene(const Object& o) const {
@@ -622,8 +654,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     return false;
   }
   // Build unloaded, so no handler runs until every object and reference is in place.
-  scenes_[handle].loaded = false;
-  structureChanged(); noteEverythingChanged();
+  setSceneLoaded(handle, false);
   bool ok = builder_(*this, file, handle, error);
   if (!ok) {
     std::vector<ObjectId> roots = scenes_[handle].roots;
@@ -632,8 +663,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     destroyMarked();
     return false;
   }
-  scenes_[handle].loaded = true;
-  structureChanged(); noteEverythingChanged();
+  setSceneLoaded(handle, true);
   std::vector<ObjectId> roots = scenes_[handle].roots;
   for (ObjectId r : roots)
     if (Object* o = object(r)) runPendingCreates(*o);
@@ -648,8 +678,7 @@ bool Engine::loadSceneNow(const std::string& nameOrFile, std::string* error) {
   scenes_[h].file = path;
   trace_.emit("scene", {{"op", "load"}, {"scene", name}});
   if (!buildScene(path, h, error)) {
-    scenes_[h].loaded = false;
-    structureChanged(); noteEverythingChanged();
+    setSceneLoaded(h, false);
     return false;
   }
   trace_.emit("scene", {{"op", "loaded"}, {"scene", name}});
@@ -680,9 +709,8 @@ void Engine::unloadScene(SceneHandle h) {
   for (ObjectId r : roots)
     if (Object* o = object(r)) destroy(*o);
   destroyMarked();
-  scenes_[h].loaded = false;
+  setSceneLoaded(h, false);
   scenes_[h].roots.clear();
-  structureChanged(); noteEverythingChanged();
   trace_.emit("scene", {{"op", "unload"}, {"scene", scenes_[h].name}});
 }
 
@@ -707,8 +735,7 @@ void Engine::processSceneOps() {
           std::vector<SceneListener> listeners = loadedListeners_;
           for (auto& l : listeners) l(scenes_[h]);
         } else {
-          scenes_[h].loaded = false;
-          structureChanged(); noteEverythingChanged();
+          setSceneLoaded(h, false);
           log::error(error);
         }
       }
@@ -764,12 +791,36 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
     const ComponentType* type;
   };
   std::vector<Pending> pending;
-  std::vector<std::pair<Object*, std::unique_ptr<Component>>> made;
+
+  // The source subtree in depth-first order, each entry with its parent's entry, listed before
+  // anything is made: a copy placed inside its own original must not be copied as well.
+  constexpr std::size_t kNoEntry = ~std::size_t{0};
+  std::vector<std::pair<const Object*, std::size_t>> sources, stack{{&original, kNoEntry}};
+  while (!stack.empty()) {
+    auto [src, parentEntry] = stack.back();
+    stack.pop_back();
+    const std::size_t entry = sources.size();
+    sources.emplace_back(src, parentEntry);
+    const auto& kids = src->transform_.children_;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (const Object* child = object(*it)) stack.emplace_back(child, entry);
+  }
+
+  SceneHandle target = sceneHandle;
+  if (!parent && !target) {
+    // A copy of an object that lives in a loaded scene stays in that scene; a copy of a template
+    // goes to the first loaded scene.
+    const Scene* srcScene = scene(original.scene_);
+    target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
+  }
 
   // Objects first (the whole subtree), then components, so references can be remapped.
-  std::function<Object&(const Object&, Transform*, SceneHandle)> copyObject = [&](const Object& src, Transform* p,
-                                                                                   SceneHandle sc) -> Object& {
+  std::vector<Object*> copies(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Object& src = *sources[i].first;
+    Transform* p = i == 0 ? parent : &copies[sources[i].second]->transform_;
     Object& dst = allocateObject(src.name_);
+    copies[i] = &dst;
     retag(dst, src.tag_);
     dst.layer_ = src.layer_;
     dst.active_ = src.active_;
@@ -783,28 +834,18 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
       dst.transform_.parent_ = po.id();
       dst.transform_.touch();
       po.transform_.children_.push_back(dst.id());
+      refreshActivity(dst);
     } else {
-      attachRoot(dst, sc);
+      attachRoot(dst, target);
     }
     remap.objects[src.id()] = dst.id();
-    for (ObjectId childId : src.transform_.children_)
-      if (Object* child = object(childId)) copyObject(*child, &dst.transform_, sc);
-    return dst;
-  };
-
-  SceneHandle target = sceneHandle;
-  if (!parent && !target) {
-    // A copy of an object that lives in a loaded scene stays in that scene; a copy of a template
-    // goes to the first loaded scene.
-    const Scene* srcScene = scene(original.scene_);
-    target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
   }
-  Object& root = copyObject(original, parent, target);
+  Object& root = *copies.front();
   structureChanged();  // the copies' flags and places were written directly
   noteChanged(root);
 
-  std::function<void(const Object&)> copyComponents = [&](const Object& src) {
-    Object* dst = object(remap.objects[src.id()]);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Object& src = *sources[i].first;
     for (ComponentId cid : src.components_) {
       const Component* c = component(cid);
       if (!c) continue;
@@ -814,16 +855,13 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
                    "': the type is not registered");
         continue;
       }
-      std::unique_ptr<Component> made1 = type->create();
-      made1->enabled_ = c->enabled_;
-      Component& added = addComponent(*dst, std::move(made1), false);
+      std::unique_ptr<Component> made = type->create();
+      made->enabled_ = c->enabled_;
+      Component& added = addComponent(*copies[i], std::move(made), false);
       remap.components[cid] = added.id();
       pending.push_back({c, &added, type});
     }
-    for (ObjectId childId : src.transform_.children_)
-      if (Object* child = object(childId)) copyComponents(*child);
-  };
-  copyComponents(original);
+  }
   for (const Pending& p : pending)
     for (const FieldInfo& f : p.type->fields) f.copy(*p.copy, *p.source, remap);
 

@@ -128,6 +128,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     };
     setScene(*owner_);
     engine.structureChanged();
+    engine.refreshActivity(*owner_);
   } else {
     SceneHandle s = owner_->scene_;
     const Scene* sc = engine.scene(s);
@@ -177,7 +178,7 @@ void Transform::setSiblingIndex(std::size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
-  engine.structureChangedKeepingActivity();
+  engine.structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {
