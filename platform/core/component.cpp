@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Object& Component::object() const { return *engine_->object(object_); }
+Object& Component::object() const { return *owner_; }
 
 Transform& Component::transform() const { return object().transform(); }
 

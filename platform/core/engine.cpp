@@ -152,13 +152,13 @@ void Engine::quit(std::string reason) {
 
 void Engine::startPending() {
   if (pendingStart_.empty()) return;
-  std::vector<ComponentId> pending;
+  auto lease = componentScratch_.lease();
+  std::vector<ComponentId>& pending = lease.list();
   pending.swap(pendingStart_);
   for (ComponentId id : pending) {
     Component* c = component(id);
     if (!c) continue;
-    Object* o = object(c->object_);
-    if (c->created_ && c->enabled_ && o && o->activeInHierarchy()) {
+    if (c->created_ && c->enabled_ && c->objectActive_) {
       c->started_ = true;
       guarded(*c, [&] { c->onStart(); });
     } else {
@@ -228,6 +228,7 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   Object& p = parent.object();
   o.scene_ = p.scene_;
   o.transform_.parent_ = p.id();
+  o.transform_.parentObject_ = &p;
   o.transform_.touch();
   p.transform_.children_.push_back(o.id());
   structureChanged();
@@ -263,12 +264,15 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   id.generation = slot.generation;
   component->engine_ = this;
   component->object_ = object.id();
+  component->owner_ = &object;
   component->id_ = id;
   slot.component = std::move(component);
   Component& c = *slot.component;
   c.objectActive_ = object.activeInHierarchy_;
   object.components_.push_back(id);
-  byType_[std::type_index(typeid(c))].push_back(id);
+  auto& sameType = byType_[std::type_index(typeid(c))];
+  c.byTypePlace_ = static_cast<std::uint32_t>(sameType.size());
+  sameType.push_back(id);
   structureChanged();
   noteChanged(object);
   typeChanged(c);
@@ -291,7 +295,9 @@ void Engine::runPendingCreates(Object& root) {
   // Components may add components or children while we walk: index, don't iterate.
   for (std::size_t i = 0; i < root.components_.size(); ++i)
     if (Component* c = component(root.components_[i])) runCreate(*c);
-  std::vector<ObjectId> children = root.transform_.children_;
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& children = lease.list();
+  children = root.transform_.children_;
   for (ObjectId childId : children)
     if (Object* child = object(childId)) runPendingCreates(*child);
 }
@@ -354,6 +360,7 @@ void Engine::detachFromParentOrScene(Object& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
   }
   o.transform_.parent_ = {};
+  o.transform_.parentObject_ = nullptr;
   o.transform_.touch();
   structureChanged();
   refreshActivity(o);
@@ -363,7 +370,8 @@ void Engine::detachFromParentOrScene(Object& o) {
 void Engine::destroyMarked() {
   // onDestroy handlers may destroy more: loop until nothing is left.
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-    std::vector<ComponentId> comps;
+    auto compLease = componentScratch_.lease();
+    std::vector<ComponentId>& comps = compLease.list();
     comps.swap(destroyComponentQueue_);
     for (ComponentId id : comps) {
       Component* c = component(id);
@@ -375,18 +383,21 @@ void Engine::destroyMarked() {
       }
       releaseComponent(id);
     }
-    std::vector<ObjectId> objs;
+    auto objLease = objectScratch_.lease();
+    std::vector<ObjectId>& objs = objLease.list();
     objs.swap(destroyQueue_);
     for (ObjectId id : objs) {
       Object* o = object(id);
       if (!o) continue;
-      trace_.emit("destroy", {{"obj", o->path()}});
+      if (trace_.enabled()) trace_.emit("destroy", {{"obj", o->path()}});
       detachFromParentOrScene(*o);
       releaseObject(*o);
     }
   }
-  // The lists keep creation order; drop what died.
-  if (releasedSinceCompaction_) {
+  // The lists keep creation order; drop what died once it is a good share of them (dead
+  // entries resolve to none and are skipped until then), so a frame that releases a few pays
+  // for a few rather than for a pass over every component.
+  if (releasedSinceCompaction_ > 0 && releasedSinceCompaction_ * 8 >= updateOrder_.size()) {
     auto dropDead = [&](std::vector<ComponentId>& list) {
       list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return component(id) == nullptr; }),
                  list.end());
@@ -395,20 +406,32 @@ void Engine::destroyMarked() {
     dropDead(updateSteps_);
     dropDead(lateUpdateSteps_);
     dropDead(pendingStart_);
-    releasedSinceCompaction_ = false;
+    releasedSinceCompaction_ = 0;
   }
   tasks_.dropOrphans();
 }
 
 void Engine::releaseObject(Object& o) {
   // Children first, then the object's own components, each after its onDestroy.
-  std::vector<ObjectId> children = o.transform_.children_;
+  auto childLease = objectScratch_.lease();
+  std::vector<ObjectId>& children = childLease.list();
+  children = o.transform_.children_;
   for (ObjectId childId : children)
     if (Object* child = object(childId)) releaseObject(*child);
-  std::vector<ComponentId> comps = o.components_;
+  auto compLease = componentScratch_.lease();
+  std::vector<ComponentId>& comps = compLease.list();
+  comps = o.components_;
   for (ComponentId id : comps)
     if (Component* c = component(id); c && c->created_) guarded(*c, [&] { c->onDestroy(); });
   for (ComponentId id : comps) releaseComponent(id);
+  // A child that a handler added while this object was going is not released with it: it
+  // stays, as a root of nothing, and must not keep a parent that is gone.
+  for (ObjectId childId : o.transform_.children_)
+    if (Object* child = object(childId)) {
+      child->transform_.parent_ = {};
+      child->transform_.parentObject_ = nullptr;
+      refreshActivity(*child);
+    }
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
   retag(o, "Untagged");
@@ -424,12 +447,16 @@ void Engine::releaseComponent(ComponentId id) {
   ComponentSlot& slot = components_[id.index];
   if (Object* o = object(slot.component->object_)) noteChanged(*o);
   const Component& released = *slot.component;  // named, so typeid reads no expression with effects
+  // The per-type lists keep no order: the last entry takes the released one's place.
   auto& sameType = byType_[std::type_index(typeid(released))];
-  sameType.erase(std::find(sameType.begin(), sameType.end(), id));
+  const ComponentId last = sameType.back();
+  sameType[released.byTypePlace_] = last;
+  components_[last.index].component->byTypePlace_ = released.byTypePlace_;
+  sameType.pop_back();
   structureChanged();
   typeChanged(*slot.component);
   slot.component.reset();
-  releasedSinceCompaction_ = true;
+  ++releasedSinceCompaction_;
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
 }
@@ -449,16 +476,21 @@ std::size_t Engine::componentCount() const {
 // ---------------------------------------------------------------- finding
 
 void Engine::forEachInScene(const Scene& s, const std::function<void(Object&)>& fn, bool includeInactive) const {
-  std::function<void(Object&)> walk = [&](Object& o) {
-    if (!includeInactive && !o.activeSelf()) return;
-    fn(o);
-    std::vector<ObjectId> children = o.transform_.children_;
-    for (ObjectId c : children)
-      if (Object* ch = object(c)) walk(*ch);
-  };
-  std::vector<ObjectId> roots = s.roots;
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& roots = lease.list();
+  roots = s.roots;
   for (ObjectId r : roots)
-    if (Object* o = object(r)) walk(*o);
+    if (Object* o = object(r)) forEachInSubtree(*o, fn, includeInactive);
+}
+
+void Engine::forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const {
+  if (!includeInactive && !o.activeSelf()) return;
+  fn(o);
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& children = lease.list();
+  children = o.transform_.children_;
+  for (ObjectId c : children)
+    if (Object* child = object(c)) forEachInSubtree(*child, fn, includeInactive);
 }
 
 void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeInactive) const {
@@ -480,7 +512,7 @@ void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; 
 void Engine::refreshActivity(Object& o) {
   bool active = o.active_;
   if (active) {
-    if (const Object* parent = object(o.transform_.parent_)) {
+    if (const Object* parent = o.transform_.parentObject_) {
       active = parent->activeInHierarchy_;
     } else {
       const Scene* s = scene(o.scene_);
@@ -832,6 +864,7 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
       Object& po = p->object();
       dst.scene_ = po.scene_;
       dst.transform_.parent_ = po.id();
+      dst.transform_.parentObject_ = &po;
       dst.transform_.touch();
       po.transform_.children_.push_back(dst.id());
       refreshActivity(dst);

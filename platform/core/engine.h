@@ -43,6 +43,7 @@
 #include "platform/core/object.h"
 #include "platform/core/refs.h"
 #include "platform/core/scenes.h"
+#include "platform/core/scratch_lists.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
@@ -228,6 +229,7 @@ class Engine {
   template <class Handler>
   void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
+  void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
   void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
   void retag(Object& object, std::string tag);
@@ -272,7 +274,9 @@ class Engine {
   std::vector<ComponentId> updateOrder_;
   std::vector<ComponentId> updateSteps_;
   std::vector<ComponentId> lateUpdateSteps_;
-  bool releasedSinceCompaction_ = false;
+  std::size_t releasedSinceCompaction_ = 0;
+  mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
+  ScratchLists<ComponentId> componentScratch_;
   std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;

@@ -18,10 +18,7 @@ void Transform::setLocalEulerAngles(Vec3 degrees) {
   touch();
 }
 
-Transform* Transform::parent() const {
-  Object* p = owner_->engine().object(parent_);
-  return p ? &p->transform() : nullptr;
-}
+Transform* Transform::parent() const { return parentObject_ ? &parentObject_->transform() : nullptr; }
 
 const Transform* Transform::refreshWorld() const {
   const Transform* p = parent();
@@ -119,6 +116,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   if (newParent) {
     Object& p = newParent->object();
     parent_ = p.id();
+    parentObject_ = &p;
     touch();
     p.transform_.children_.push_back(owner_->id());
     std::function<void(Object&)> setScene = [&](Object& x) {
