@@ -4,7 +4,7 @@
 
 namespace engine {
 
-Object& Component::object() const { return *engine_->object(object_); }
+Object& Component::object() const { return *owner_; }
 
 Transform& Component::transform() const { return object().transform(); }
 
@@ -13,17 +13,17 @@ void Component::setEnabled(bool enabled) {
   enabled_ = enabled;
   // A component not yet added (a loader setting its authored flag) has nothing to trace.
   if (!engine_) return;
-  engine_->structureChangedKeepingActivity();
+  engine_->structureChanged();
   engine_->typeChanged(*this);
-  if (Object* o = engine_->object(object_)) engine_->noteChanged(*o);
-  if (Object* o = engine_->object(object_))
+  Object* o = engine_->object(object_);
+  if (!o) return;
+  engine_->noteChanged(*o);
+  if (engine_->trace().enabled())
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }
 
 bool Component::isActiveAndEnabled() const {
-  if (!engine_) return false;
-  Object* o = engine_->object(object_);
-  return enabled_ && o && o->activeInHierarchy();
+  return engine_ && enabled_ && objectActive_;
 }
 
 }  // namespace engine

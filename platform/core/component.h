@@ -78,14 +78,18 @@ class Component {
 
  private:
   friend class Engine;
+  friend class TaskScheduler;
   std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
   ObjectId object_{};
+  Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
+  std::uint32_t byTypePlace_ = 0;  // its place in the engine's list of its type
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool destroyMarked_ = false;
+  bool objectActive_ = false;  // the object's active-in-hierarchy flag, kept by the engine
 };
 
 }  // namespace engine

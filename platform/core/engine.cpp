@@ -121,9 +121,7 @@ void Engine::runStep(const std::vector<ComponentId>& list, Handler handler) {
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     Component* c = component(list[i]);
-    if (!c || !c->started_ || !c->enabled_) continue;
-    Object* o = object(c->object_);
-    if (!o || !o->activeInHierarchy()) continue;
+    if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
     guarded(*c, [&] { handler(*c); });
   }
 }
@@ -154,13 +152,13 @@ void Engine::quit(std::string reason) {
 
 void Engine::startPending() {
   if (pendingStart_.empty()) return;
-  std::vector<ComponentId> pending;
+  auto lease = componentScratch_.lease();
+  std::vector<ComponentId>& pending = lease.list();
   pending.swap(pendingStart_);
   for (ComponentId id : pending) {
     Component* c = component(id);
     if (!c) continue;
-    Object* o = object(c->object_);
-    if (c->created_ && c->enabled_ && o && o->activeInHierarchy()) {
+    if (c->created_ && c->enabled_ && c->objectActive_) {
       c->started_ = true;
       guarded(*c, [&] { c->onStart(); });
     } else {
@@ -215,6 +213,7 @@ void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
   scenes_[scene].roots.push_back(object.id());
   structureChanged();
+  refreshActivity(object);
   noteChanged(object);
 }
 
@@ -229,9 +228,11 @@ Object& Engine::createObject(std::string name, Transform& parent) {
   Object& p = parent.object();
   o.scene_ = p.scene_;
   o.transform_.parent_ = p.id();
+  o.transform_.parentObject_ = &p;
   o.transform_.touch();
   p.transform_.children_.push_back(o.id());
-  structureChangedKeepingActivity();  // the new child works its flag out when first asked
+  structureChanged();
+  refreshActivity(o);
   return o;
 }
 
@@ -263,12 +264,16 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   id.generation = slot.generation;
   component->engine_ = this;
   component->object_ = object.id();
+  component->owner_ = &object;
   component->id_ = id;
   slot.component = std::move(component);
   Component& c = *slot.component;
+  c.objectActive_ = object.activeInHierarchy_;
   object.components_.push_back(id);
-  byType_[std::type_index(typeid(c))].push_back(id);
-  structureChangedKeepingActivity();
+  auto& sameType = byType_[std::type_index(typeid(c))];
+  c.byTypePlace_ = static_cast<std::uint32_t>(sameType.size());
+  sameType.push_back(id);
+  structureChanged();
   noteChanged(object);
   typeChanged(c);
   updateOrder_.push_back(id);
@@ -290,7 +295,9 @@ void Engine::runPendingCreates(Object& root) {
   // Components may add components or children while we walk: index, don't iterate.
   for (std::size_t i = 0; i < root.components_.size(); ++i)
     if (Component* c = component(root.components_[i])) runCreate(*c);
-  std::vector<ObjectId> children = root.transform_.children_;
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& children = lease.list();
+  children = root.transform_.children_;
   for (ObjectId childId : children)
     if (Object* child = object(childId)) runPendingCreates(*child);
 }
@@ -353,15 +360,18 @@ void Engine::detachFromParentOrScene(Object& o) {
     roots.erase(std::remove(roots.begin(), roots.end(), o.id()), roots.end());
   }
   o.transform_.parent_ = {};
+  o.transform_.parentObject_ = nullptr;
   o.transform_.touch();
   structureChanged();
+  refreshActivity(o);
   noteChanged(o);
 }
 
 void Engine::destroyMarked() {
   // onDestroy handlers may destroy more: loop until nothing is left.
   while (!destroyQueue_.empty() || !destroyComponentQueue_.empty()) {
-    std::vector<ComponentId> comps;
+    auto compLease = componentScratch_.lease();
+    std::vector<ComponentId>& comps = compLease.list();
     comps.swap(destroyComponentQueue_);
     for (ComponentId id : comps) {
       Component* c = component(id);
@@ -373,18 +383,21 @@ void Engine::destroyMarked() {
       }
       releaseComponent(id);
     }
-    std::vector<ObjectId> objs;
+    auto objLease = objectScratch_.lease();
+    std::vector<ObjectId>& objs = objLease.list();
     objs.swap(destroyQueue_);
     for (ObjectId id : objs) {
       Object* o = object(id);
       if (!o) continue;
-      trace_.emit("destroy", {{"obj", o->path()}});
+      if (trace_.enabled()) trace_.emit("destroy", {{"obj", o->path()}});
       detachFromParentOrScene(*o);
       releaseObject(*o);
     }
   }
-  // The lists keep creation order; drop what died.
-  if (releasedSinceCompaction_) {
+  // The lists keep creation order; drop what died once it is a good share of them (dead
+  // entries resolve to none and are skipped until then), so a frame that releases a few pays
+  // for a few rather than for a pass over every component.
+  if (releasedSinceCompaction_ > 0 && releasedSinceCompaction_ * 8 >= updateOrder_.size()) {
     auto dropDead = [&](std::vector<ComponentId>& list) {
       list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return component(id) == nullptr; }),
                  list.end());
@@ -393,25 +406,37 @@ void Engine::destroyMarked() {
     dropDead(updateSteps_);
     dropDead(lateUpdateSteps_);
     dropDead(pendingStart_);
-    releasedSinceCompaction_ = false;
+    releasedSinceCompaction_ = 0;
   }
   tasks_.dropOrphans();
 }
 
 void Engine::releaseObject(Object& o) {
   // Children first, then the object's own components, each after its onDestroy.
-  std::vector<ObjectId> children = o.transform_.children_;
+  auto childLease = objectScratch_.lease();
+  std::vector<ObjectId>& children = childLease.list();
+  children = o.transform_.children_;
   for (ObjectId childId : children)
     if (Object* child = object(childId)) releaseObject(*child);
-  std::vector<ComponentId> comps = o.components_;
+  auto compLease = componentScratch_.lease();
+  std::vector<ComponentId>& comps = compLease.list();
+  comps = o.components_;
   for (ComponentId id : comps)
     if (Component* c = component(id); c && c->created_) guarded(*c, [&] { c->onDestroy(); });
   for (ComponentId id : comps) releaseComponent(id);
+  // A child that a handler added while this object was going is not released with it: it
+  // stays, as a root of nothing, and must not keep a parent that is gone.
+  for (ObjectId childId : o.transform_.children_)
+    if (Object* child = object(childId)) {
+      child->transform_.parent_ = {};
+      child->transform_.parentObject_ = nullptr;
+      refreshActivity(*child);
+    }
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
   retag(o, "Untagged");
   slot.object.reset();
-  structureChangedKeepingActivity();  // its children went first
+  structureChanged();  // its children went first
   if (++slot.generation == 0) slot.generation = 1;
   freeObjects_.push_back(index);
 }
@@ -422,12 +447,16 @@ void Engine::releaseComponent(ComponentId id) {
   ComponentSlot& slot = components_[id.index];
   if (Object* o = object(slot.component->object_)) noteChanged(*o);
   const Component& released = *slot.component;  // named, so typeid reads no expression with effects
+  // The per-type lists keep no order: the last entry takes the released one's place.
   auto& sameType = byType_[std::type_index(typeid(released))];
-  sameType.erase(std::find(sameType.begin(), sameType.end(), id));
-  structureChangedKeepingActivity();
+  const ComponentId last = sameType.back();
+  sameType[released.byTypePlace_] = last;
+  components_[last.index].component->byTypePlace_ = released.byTypePlace_;
+  sameType.pop_back();
+  structureChanged();
   typeChanged(*slot.component);
   slot.component.reset();
-  releasedSinceCompaction_ = true;
+  ++releasedSinceCompaction_;
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
 }
@@ -447,16 +476,21 @@ std::size_t Engine::componentCount() const {
 // ---------------------------------------------------------------- finding
 
 void Engine::forEachInScene(const Scene& s, const std::function<void(Object&)>& fn, bool includeInactive) const {
-  std::function<void(Object&)> walk = [&](Object& o) {
-    if (!includeInactive && !o.activeSelf()) return;
-    fn(o);
-    std::vector<ObjectId> children = o.transform_.children_;
-    for (ObjectId c : children)
-      if (Object* ch = object(c)) walk(*ch);
-  };
-  std::vector<ObjectId> roots = s.roots;
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& roots = lease.list();
+  roots = s.roots;
   for (ObjectId r : roots)
-    if (Object* o = object(r)) walk(*o);
+    if (Object* o = object(r)) forEachInSubtree(*o, fn, includeInactive);
+}
+
+void Engine::forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const {
+  if (!includeInactive && !o.activeSelf()) return;
+  fn(o);
+  auto lease = objectScratch_.lease();
+  std::vector<ObjectId>& children = lease.list();
+  children = o.transform_.children_;
+  for (ObjectId c : children)
+    if (Object* child = object(c)) forEachInSubtree(*child, fn, includeInactive);
 }
 
 void Engine::forEachObject(const std::function<void(Object&)>& fn, bool includeInactive) const {
@@ -473,9 +507,39 @@ void Engine::takeChanges() {
   everythingChanged_ = false;
 }
 
-void Engine::structureChanged() { structureVersion_ = activityVersion_ = ++g_lastStructureVersion; }
+void Engine::structureChanged() { structureVersion_ = ++g_lastStructureVersion; }
 
-void Engine::structureChangedKeepingActivity() { structureVersion_ = ++g_lastStructureVersion; }
+void Engine::refreshActivity(Object& o) {
+  bool active = o.active_;
+  if (active) {
+    if (const Object* parent = o.transform_.parentObject_) {
+      active = parent->activeInHierarchy_;
+    } else {
+      const Scene* s = scene(o.scene_);
+      active = s && s->loaded;
+    }
+  }
+  if (active != o.activeInHierarchy_) setActivity(o, active);
+}
+
+void Engine::setActivity(Object& o, bool active) {
+  // The descendants' flags agree with this object's old flag, so only those whose own flag is
+  // set can change; a subtree whose flag stands is left as it is.
+  o.activeInHierarchy_ = active;
+  for (ComponentId id : o.components_)
+    if (Component* c = component(id)) c->objectActive_ = active;
+  for (ObjectId childId : o.transform_.children_)
+    if (Object* child = object(childId); child && child->active_ && child->activeInHierarchy_ != active)
+      setActivity(*child, active);
+}
+
+void Engine::setSceneLoaded(SceneHandle h, bool loaded) {
+  scenes_[h].loaded = loaded;
+  structureChanged();
+  noteEverythingChanged();
+  for (ObjectId r : scenes_[h].roots)
+    if (Object* o = object(r)) refreshActivity(*o);
+}
 
 void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ == tag) return;
@@ -490,7 +554,7 @@ void Engine::retag(Object& o, std::string tag) {
   }
   o.tag_ = std::move(tag);
   if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
-  structureChangedKeepingActivity();
+  structureChanged();
 }
 
 bool Engine::inLoadedScene(const Object& o) const {
@@ -622,8 +686,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     return false;
   }
   // Build unloaded, so no handler runs until every object and reference is in place.
-  scenes_[handle].loaded = false;
-  structureChanged(); noteEverythingChanged();
+  setSceneLoaded(handle, false);
   bool ok = builder_(*this, file, handle, error);
   if (!ok) {
     std::vector<ObjectId> roots = scenes_[handle].roots;
@@ -632,8 +695,7 @@ bool Engine::buildScene(const std::string& file, SceneHandle handle, std::string
     destroyMarked();
     return false;
   }
-  scenes_[handle].loaded = true;
-  structureChanged(); noteEverythingChanged();
+  setSceneLoaded(handle, true);
   std::vector<ObjectId> roots = scenes_[handle].roots;
   for (ObjectId r : roots)
     if (Object* o = object(r)) runPendingCreates(*o);
@@ -648,8 +710,7 @@ bool Engine::loadSceneNow(const std::string& nameOrFile, std::string* error) {
   scenes_[h].file = path;
   trace_.emit("scene", {{"op", "load"}, {"scene", name}});
   if (!buildScene(path, h, error)) {
-    scenes_[h].loaded = false;
-    structureChanged(); noteEverythingChanged();
+    setSceneLoaded(h, false);
     return false;
   }
   trace_.emit("scene", {{"op", "loaded"}, {"scene", name}});
@@ -680,9 +741,8 @@ void Engine::unloadScene(SceneHandle h) {
   for (ObjectId r : roots)
     if (Object* o = object(r)) destroy(*o);
   destroyMarked();
-  scenes_[h].loaded = false;
+  setSceneLoaded(h, false);
   scenes_[h].roots.clear();
-  structureChanged(); noteEverythingChanged();
   trace_.emit("scene", {{"op", "unload"}, {"scene", scenes_[h].name}});
 }
 
@@ -707,8 +767,7 @@ void Engine::processSceneOps() {
           std::vector<SceneListener> listeners = loadedListeners_;
           for (auto& l : listeners) l(scenes_[h]);
         } else {
-          scenes_[h].loaded = false;
-          structureChanged(); noteEverythingChanged();
+          setSceneLoaded(h, false);
           log::error(error);
         }
       }
@@ -764,12 +823,36 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
     const ComponentType* type;
   };
   std::vector<Pending> pending;
-  std::vector<std::pair<Object*, std::unique_ptr<Component>>> made;
+
+  // The source subtree in depth-first order, each entry with its parent's entry, listed before
+  // anything is made: a copy placed inside its own original must not be copied as well.
+  constexpr std::size_t kNoEntry = ~std::size_t{0};
+  std::vector<std::pair<const Object*, std::size_t>> sources, stack{{&original, kNoEntry}};
+  while (!stack.empty()) {
+    auto [src, parentEntry] = stack.back();
+    stack.pop_back();
+    const std::size_t entry = sources.size();
+    sources.emplace_back(src, parentEntry);
+    const auto& kids = src->transform_.children_;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+      if (const Object* child = object(*it)) stack.emplace_back(child, entry);
+  }
+
+  SceneHandle target = sceneHandle;
+  if (!parent && !target) {
+    // A copy of an object that lives in a loaded scene stays in that scene; a copy of a template
+    // goes to the first loaded scene.
+    const Scene* srcScene = scene(original.scene_);
+    target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
+  }
 
   // Objects first (the whole subtree), then components, so references can be remapped.
-  std::function<Object&(const Object&, Transform*, SceneHandle)> copyObject = [&](const Object& src, Transform* p,
-                                                                                   SceneHandle sc) -> Object& {
+  std::vector<Object*> copies(sources.size());
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Object& src = *sources[i].first;
+    Transform* p = i == 0 ? parent : &copies[sources[i].second]->transform_;
     Object& dst = allocateObject(src.name_);
+    copies[i] = &dst;
     retag(dst, src.tag_);
     dst.layer_ = src.layer_;
     dst.active_ = src.active_;
@@ -781,30 +864,21 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
       Object& po = p->object();
       dst.scene_ = po.scene_;
       dst.transform_.parent_ = po.id();
+      dst.transform_.parentObject_ = &po;
       dst.transform_.touch();
       po.transform_.children_.push_back(dst.id());
+      refreshActivity(dst);
     } else {
-      attachRoot(dst, sc);
+      attachRoot(dst, target);
     }
     remap.objects[src.id()] = dst.id();
-    for (ObjectId childId : src.transform_.children_)
-      if (Object* child = object(childId)) copyObject(*child, &dst.transform_, sc);
-    return dst;
-  };
-
-  SceneHandle target = sceneHandle;
-  if (!parent && !target) {
-    // A copy of an object that lives in a loaded scene stays in that scene; a copy of a template
-    // goes to the first loaded scene.
-    const Scene* srcScene = scene(original.scene_);
-    target = (srcScene && srcScene->loaded && !srcScene->templateStore) ? original.scene_ : defaultScene();
   }
-  Object& root = copyObject(original, parent, target);
+  Object& root = *copies.front();
   structureChanged();  // the copies' flags and places were written directly
   noteChanged(root);
 
-  std::function<void(const Object&)> copyComponents = [&](const Object& src) {
-    Object* dst = object(remap.objects[src.id()]);
+  for (std::size_t i = 0; i < sources.size(); ++i) {
+    const Object& src = *sources[i].first;
     for (ComponentId cid : src.components_) {
       const Component* c = component(cid);
       if (!c) continue;
@@ -814,16 +888,13 @@ Object& Engine::instantiate(const Object& original, Transform* parent, SceneHand
                    "': the type is not registered");
         continue;
       }
-      std::unique_ptr<Component> made1 = type->create();
-      made1->enabled_ = c->enabled_;
-      Component& added = addComponent(*dst, std::move(made1), false);
+      std::unique_ptr<Component> made = type->create();
+      made->enabled_ = c->enabled_;
+      Component& added = addComponent(*copies[i], std::move(made), false);
       remap.components[cid] = added.id();
       pending.push_back({c, &added, type});
     }
-    for (ObjectId childId : src.transform_.children_)
-      if (Object* child = object(childId)) copyComponents(*child);
-  };
-  copyComponents(original);
+  }
   for (const Pending& p : pending)
     for (const FieldInfo& f : p.type->fields) f.copy(*p.copy, *p.source, remap);
 

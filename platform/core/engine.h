@@ -16,10 +16,11 @@
 // The structure version (structureVersion()) changes whenever anything a find or an
 // active-in-hierarchy test depends on changes: an object or component made or released, an
 // active or enabled flag, a tag, a parent, a sibling order, a scene loaded or unloaded. Caches
-// keyed on it (Camera::main, the finds' caches) stay valid while it stands. The activity
-// version moves with it except on changes no object's activity depends on (components made,
-// released or enabled, objects made or released, tags, sibling order); Object's
-// active-in-hierarchy flag is keyed on it.
+// keyed on it (Camera::main, the finds' caches) stay valid while it stands.
+// Active-in-hierarchy is not keyed on it: each object keeps its flag, and every change of an
+// object's own flag, parent or scene, and of a scene's loaded flag, works the flag out again
+// for the subtree it touches (refreshActivity); each component keeps a copy of its object's
+// flag, so the per-frame steps and the delayed tasks read one byte per entry.
 // Versions are unique across engines, so a cache never mistakes one engine's for another's.
 //
 // Finds by tag and by type go through indexes (objects per tag, components per concrete type,
@@ -42,6 +43,7 @@
 #include "platform/core/object.h"
 #include "platform/core/refs.h"
 #include "platform/core/scenes.h"
+#include "platform/core/scratch_lists.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
@@ -207,6 +209,12 @@ class Engine {
   void attachRoot(Object& object, SceneHandle scene);
   void detachFromParentOrScene(Object& object);
   void onActiveChanged(Object& object);
+  // Works out o's active-in-hierarchy flag from its own flag and its parent's (a root: its
+  // scene's loaded flag) and, where it changed, carries the change down the subtree and into
+  // the components' copies. Every writer of an active flag, a parent or a scene calls it.
+  void refreshActivity(Object& o);
+  void setActivity(Object& o, bool active);
+  void setSceneLoaded(SceneHandle handle, bool loaded);
   void runPendingCreates(Object& root);
   void runCreate(Component& component);
   void markDestroyed(Object& object);
@@ -221,8 +229,8 @@ class Engine {
   template <class Handler>
   void runStep(const std::vector<ComponentId>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
+  void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
-  void structureChangedKeepingActivity();
   void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
   void retag(Object& object, std::string tag);
   // The components whose concrete type passes `isA` and that a find would see (active in
@@ -242,7 +250,7 @@ class Engine {
   bool inLoadedScene(const Object& o) const;
   template <class T>
   static bool isA(const Component& c) {
-    return dynamic_cast<const T*>(&c) != nullptr;
+    return componentCast<T>(&c) != nullptr;
   }
   static constexpr std::size_t kIndexedFindLimit = 16;
 
@@ -251,7 +259,6 @@ class Engine {
   std::vector<ComponentSlot> components_;
   std::vector<std::uint32_t> freeComponents_;
   std::uint64_t structureVersion_ = 0;
-  std::uint64_t activityVersion_ = 0;
   void noteEverythingChanged() { everythingChanged_ = true; }
   void takeChanges();
   std::vector<ObjectId> changed_, changedNow_;
@@ -267,7 +274,9 @@ class Engine {
   std::vector<ComponentId> updateOrder_;
   std::vector<ComponentId> updateSteps_;
   std::vector<ComponentId> lateUpdateSteps_;
-  bool releasedSinceCompaction_ = false;
+  std::size_t releasedSinceCompaction_ = 0;
+  mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
+  ScratchLists<ComponentId> componentScratch_;
   std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
@@ -323,7 +332,7 @@ T* Object::getInChildren(bool includeInactive) const {
 template <class T>
 T* Engine::findFirst() const {
   if (indexedFind(&isA<T>, false, true, foundScratch_))
-    return foundScratch_.empty() ? nullptr : dynamic_cast<T*>(foundScratch_.front());
+    return foundScratch_.empty() ? nullptr : componentCast<T>(foundScratch_.front());
   T* found = nullptr;
   forEachObject(
       [&](Object& o) {
@@ -349,7 +358,7 @@ template <class T>
 void Engine::findAll(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
   if (indexedFind(&isA<T>, includeInactive, false, foundScratch_)) {
-    for (Component* c : foundScratch_) out.push_back(dynamic_cast<T*>(c));
+    for (Component* c : foundScratch_) out.push_back(componentCast<T>(c));
     return;
   }
   forEachObject(

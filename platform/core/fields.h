@@ -202,7 +202,7 @@ struct FieldTraits<Ref<T>> {
     auto pick = [](Object& o) -> Component* { return pickFirst(o); };
     if (!ctx.resolveComponent(j["ref"].get<long long>(), pick, &id))
       return (*e = "reference " + std::to_string(j["ref"].get<long long>()) + " names no component of the right type in this file", false);
-    if (!dynamic_cast<T*>(detail::resolveComponent(id)))
+    if (!componentCast<T>(detail::resolveComponent(id)))
       return (*e = "reference " + std::to_string(j["ref"].get<long long>()) + " is a component of another type", false);
     v = Ref<T>(id);
     return true;

@@ -4,27 +4,12 @@
 
 namespace engine {
 
-bool Object::activeInHierarchy() const {
-  if (activeVersion_ == engine_->activityVersion_) return activeCached_;
-  bool active = active_;
-  if (active) {
-    if (const Object* parent = engine_->object(transform_.parent_)) {
-      active = parent->activeInHierarchy();
-    } else {
-      const Scene* s = engine_->scene(scene_);
-      active = s && s->loaded;
-    }
-  }
-  activeCached_ = active;
-  activeVersion_ = engine_->activityVersion_;
-  return active;
-}
-
 void Object::setTag(std::string tag) { engine_->retag(*this, std::move(tag)); }
 
 void Object::initActive(bool active) {
   active_ = active;
   engine_->structureChanged();
+  engine_->refreshActivity(*this);
   engine_->noteChanged(*this);
 }
 
@@ -32,8 +17,9 @@ void Object::setActive(bool active) {
   if (active_ == active) return;
   active_ = active;
   engine_->structureChanged();
+  engine_->refreshActivity(*this);
   engine_->noteChanged(*this);
-  engine_->trace().emit("active", {{"obj", path()}, {"active", active}});
+  if (engine_->trace().enabled()) engine_->trace().emit("active", {{"obj", path()}, {"active", active}});
   engine_->onActiveChanged(*this);
 }
 

@@ -2,16 +2,18 @@
 //
 // The engine owns objects (create and destroy through Engine); game code holds ObjectRef
 // handles. "Active" is the object's own flag; "active in hierarchy" also needs every ancestor
-// active and the object to live in a loaded scene (templates never are); it is cached and
-// recomputed (from the parent's cached flag) only after a structural change (engine.h). Component lookups
-// walk the component list in order and match by dynamic type, so a lookup for a base class
-// finds its subclasses.
+// active and the object to live in a loaded scene (templates never are); the engine keeps it
+// as a flag, worked out again for the subtree that a change of activity, parent or scene
+// touches (Engine::refreshActivity), so asking costs a read. Component lookups
+// walk the component list in order and match by dynamic type (componentCast), so a lookup for
+// a base class finds its subclasses.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/handle.h"
 #include "platform/core/transform.h"
 
@@ -39,7 +41,7 @@ class Object {
   void setLayer(int layer) { layer_ = layer; }
 
   bool activeSelf() const { return active_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return activeInHierarchy_; }
   // Traced as `ev:"active"` when the flag changes. Deactivation stops the delayed tasks of the
   // subtree's components; a first activation runs pending creation handlers.
   void setActive(bool active);
@@ -56,14 +58,14 @@ class Object {
   template <class T>
   T* get() const {
     for (std::size_t i = 0; i < components_.size(); ++i)
-      if (auto* c = dynamic_cast<T*>(componentAt(i))) return c;
+      if (auto* c = componentCast<T>(componentAt(i))) return c;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getAll() const {
     std::vector<T*> out;
     for (std::size_t i = 0; i < components_.size(); ++i)
-      if (auto* c = dynamic_cast<T*>(componentAt(i))) out.push_back(c);
+      if (auto* c = componentCast<T>(componentAt(i))) out.push_back(c);
     return out;
   }
   // The first T on this object or its descendants, depth first. Inactive descendants are
@@ -92,9 +94,7 @@ class Object {
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
   bool changeListed_ = false;  // in Engine::changed_
-  // activeInHierarchy() as of activity version activeVersion_ (engine.h).
-  mutable bool activeCached_ = false;
-  mutable std::uint64_t activeVersion_ = 0;
+  bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
   std::vector<ComponentId> components_;
 };

@@ -8,6 +8,7 @@
 #include <cassert>
 
 #include "platform/core/component.h"
+#include "platform/core/component_cast.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -54,7 +55,7 @@ class Ref {
 
   T* get() const {
     if (id_.isNone()) return nullptr;
-    return dynamic_cast<T*>(detail::resolveComponent(id_));
+    return componentCast<T>(detail::resolveComponent(id_));
   }
   T* operator->() const {
     T* c = get();

@@ -35,10 +35,8 @@ TaskHandle TaskScheduler::start(Component& owner, TaskStep step) {
 }
 
 bool TaskScheduler::ownerAlive(const Task& task) const {
-  Component* c = engine_.component(task.owner);
-  if (!c) return false;
-  Object* o = engine_.object(c->objectId());
-  return o && o->activeInHierarchy();
+  const Component* c = engine_.component(task.owner);
+  return c && c->objectActive_;
 }
 
 void TaskScheduler::resume(std::size_t index) {

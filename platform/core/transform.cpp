@@ -18,10 +18,7 @@ void Transform::setLocalEulerAngles(Vec3 degrees) {
   touch();
 }
 
-Transform* Transform::parent() const {
-  Object* p = owner_->engine().object(parent_);
-  return p ? &p->transform() : nullptr;
-}
+Transform* Transform::parent() const { return parentObject_ ? &parentObject_->transform() : nullptr; }
 
 const Transform* Transform::refreshWorld() const {
   const Transform* p = parent();
@@ -119,6 +116,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   if (newParent) {
     Object& p = newParent->object();
     parent_ = p.id();
+    parentObject_ = &p;
     touch();
     p.transform_.children_.push_back(owner_->id());
     std::function<void(Object&)> setScene = [&](Object& x) {
@@ -128,6 +126,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     };
     setScene(*owner_);
     engine.structureChanged();
+    engine.refreshActivity(*owner_);
   } else {
     SceneHandle s = owner_->scene_;
     const Scene* sc = engine.scene(s);
@@ -177,7 +176,7 @@ void Transform::setSiblingIndex(std::size_t index) {
   list->erase(it);
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
-  engine.structureChangedKeepingActivity();
+  engine.structureChanged();
 }
 
 bool Transform::isChildOf(const Transform& ancestor) const {

@@ -102,6 +102,7 @@ class Transform {
   Quat localRotation_{};
   Vec3 localScale_ = Vec3::one();
   ObjectId parent_{};
+  Object* parentObject_ = nullptr;  // parent_ itself, for the walks up the chain: a parent outlives its children
   std::vector<ObjectId> children_;
 };
 

@@ -215,6 +215,24 @@ TEST_F(EngineTest, InstantiateCopiesFieldsAndRemapsReferencesIntoTheCopy) {
   EXPECT_TRUE(nearlyEqual(kidCopy.transform().position(), {5, 1, 0}));
 }
 
+// A copy placed inside its own original copies the original as it was: the copy itself is not
+// part of what is copied (it used to be, without end).
+TEST_F(EngineTest, InstantiateUnderItsOwnDescendantCopiesTheOriginalOnce) {
+  Object& root = engine.createObject("Root");
+  Object& kid = engine.createObject("Kid", root.transform());
+  addRecorder(kid, "kid");
+  Object& copy = engine.instantiate(root, &kid.transform());
+  EXPECT_EQ(copy.transform().parent(), &kid.transform());
+  ASSERT_EQ(copy.transform().childCount(), 1u);
+  Object& kidCopy = copy.transform().child(0)->object();
+  EXPECT_EQ(kidCopy.name(), "Kid");
+  EXPECT_EQ(kidCopy.transform().childCount(), 0u);
+  ASSERT_NE(kidCopy.get<Recorder>(), nullptr);
+  EXPECT_EQ(kidCopy.get<Recorder>()->label, "kid");
+  EXPECT_EQ(kid.transform().childCount(), 1u);
+  EXPECT_EQ(engine.objectCount(), 4u);
+}
+
 TEST_F(EngineTest, TraceLinesCarryFrameTimeAndKind) {
   std::vector<std::string> lines;
   engine.trace().setListener([&](const std::string& l) { lines.push_back(l); });
