@@ -17,6 +17,7 @@
 #include "platform/core/system.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
+#include "platform/render/scene_culling.h"
 #include "platform/render/world_frame.h"
 
 namespace engine::render {
@@ -45,6 +46,7 @@ class RenderSystem : public EngineSystem {
  private:
   std::unique_ptr<Renderer> renderer_;
   RenderFrame frame_;
+  SceneCulling culling_;
   WorldFrameOptions options_;
   std::vector<OverlayLayer> layers_;
   bool drawing_ = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine::render {
 namespace {
@@ -46,6 +47,28 @@ ViewVolume ViewVolume::of(const Camera& camera, const Fog& fog) {
   }
   v.eye_ = camera.position;
   v.farthest_ = fog.enabled && fog.end > 0.f && fog.end >= fog.start ? fog.end : 0.f;
+
+  v.zLow_ = -std::numeric_limits<float>::infinity();
+  v.zHigh_ = std::numeric_limits<float>::infinity();
+  const Mat4 clipToWorld = viewProj.inverse();
+  float low = std::numeric_limits<float>::infinity(), high = -low;
+  for (int corner = 0; corner < 8; ++corner) {
+    const Vec4 clip{corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f, corner & 4 ? 1.f : -1.f, 1.f};
+    const Vec4 p = clipToWorld * clip;
+    if (!(std::fabs(p.w) > 1e-12f)) {
+      low = -std::numeric_limits<float>::infinity();
+      high = std::numeric_limits<float>::infinity();
+      break;
+    }
+    const float depth = p.z / p.w;
+    low = std::min(low, depth);
+    high = std::max(high, depth);
+  }
+  if (std::isfinite(low) && std::isfinite(high)) v.zLow_ = low, v.zHigh_ = high;
+  if (v.farthest_ > 0.f) {
+    v.zLow_ = std::max(v.zLow_, v.eye_.z - v.farthest_);
+    v.zHigh_ = std::min(v.zHigh_, v.eye_.z + v.farthest_);
+  }
   return v;
 }
 
@@ -62,6 +85,15 @@ bool ViewVolume::seesSphere(Vec3 center, float radius) const {
 float boundingRadius(MeshKind mesh, const Mat4& model) {
   auto axis = [&](int c) { return Vec3{model.m[c][0], model.m[c][1], model.m[c][2]}.length(); };
   return unitRadius(mesh) * std::max({axis(0), axis(1), axis(2)});
+}
+
+float largestMeshRadius() {
+  static const float largest = [] {
+    float r = 0.f;
+    for (int k = 0; k < kMeshKindCount; ++k) r = std::max(r, unitRadius(static_cast<MeshKind>(k)));
+    return r;
+  }();
+  return largest;
 }
 
 }  // namespace engine::render

@@ -18,6 +18,10 @@ class ViewVolume {
 
   [[nodiscard]] bool seesSphere(Vec3 center, float radius) const;
   [[nodiscard]] float distanceFromCamera(Vec3 point) const { return (point - eye_).length(); }
+  // The world z values the volume spans (the frustum's corners, cut by the fog's sphere);
+  // the whole line when the projection gives no corners.
+  [[nodiscard]] float lowestZ() const { return zLow_; }
+  [[nodiscard]] float highestZ() const { return zHigh_; }
 
  private:
   struct Plane {
@@ -27,10 +31,14 @@ class ViewVolume {
   Plane planes_[6];
   Vec3 eye_;
   float farthest_ = 0.f;  // 0: no fog limit
+  float zLow_ = 0.f, zHigh_ = 0.f;
 };
 
 // The radius of the sphere round the model's origin that holds the mesh as placed: the unit
 // mesh's own bounding radius times the model's largest axis scale.
 [[nodiscard]] float boundingRadius(MeshKind mesh, const Mat4& model);
+// The largest of the unit meshes' bounding radii: no mesh of a model reaches further than
+// this times the model's largest axis scale, whichever mesh it is.
+[[nodiscard]] float largestMeshRadius();
 
 }  // namespace engine::render

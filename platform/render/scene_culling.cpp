@@ -1,0 +1,190 @@
+#include "platform/render/scene_culling.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/render/view_volume.h"
+
+namespace engine::render {
+namespace {
+
+constexpr float kCellSize = 4.f;           // world units along z; larger spheres are kept apart
+constexpr std::size_t kMostCells = 1 << 16;  // a longer span gets longer cells
+
+bool samePlacement(const Mat4& a, const Mat4& b) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (a.m[c][r] != b.m[c][r]) return false;
+  return true;
+}
+
+}  // namespace
+
+// The children of one wide object, by where along z their spheres' centres lie.
+class SceneCulling::ChildIndex {
+ public:
+  // True when the index still stands for `parent`'s children at `placement`.
+  bool current(const Engine& engine, const Object& parent, const Mat4& placement) {
+    if (!samePlacement(placement, placement_)) return false;
+    if (engine.structureVersion() == structureVersion_) return true;
+    if (parent.transform().childIds() != children_) return false;
+    structureVersion_ = engine.structureVersion();
+    return true;
+  }
+
+  void rebuild(const Engine& engine, const Object& parent, const Mat4& placement) {
+    placement_ = placement;
+    structureVersion_ = engine.structureVersion();
+    children_ = parent.transform().childIds();
+    entries_.assign(children_.size(), Entry{});
+    positionOf_.clear();
+    dirty_.clear();
+    loose_.clear();
+    float low = 0.f, high = 0.f;
+    bool any = false;
+    for (std::uint32_t i = 0; i < children_.size(); ++i) {
+      positionOf_[children_[i]] = i;
+      if (const Object* child = engine.object(children_[i])) entries_[i].bounds = subtreeBounds(engine, *child, placement_);
+      else entries_[i].bounds.mustWalk = true;  // walked as before: it resolves to none there
+      const SubtreeBounds& b = entries_[i].bounds;
+      if (!inCells(b)) continue;
+      low = any ? std::min(low, b.center.z) : b.center.z;
+      high = any ? std::max(high, b.center.z) : b.center.z;
+      any = true;
+    }
+    zLow_ = low;
+    cellSize_ = std::max(kCellSize, (high - low) / static_cast<float>(kMostCells - 1));
+    cells_.assign(any ? static_cast<std::size_t>((high - low) / cellSize_) + 1 : 0, {});
+    for (std::uint32_t i = 0; i < entries_.size(); ++i) place(i);
+  }
+
+  void markChanged(ObjectId child) {
+    auto it = positionOf_.find(child);
+    if (it == positionOf_.end() || entries_[it->second].dirty) return;
+    entries_[it->second].dirty = true;
+    dirty_.push_back(it->second);
+  }
+
+  void refreshChanged(const Engine& engine) {
+    for (std::uint32_t i : dirty_) {
+      Entry& e = entries_[i];
+      e.dirty = false;
+      unplace(i);
+      if (const Object* child = engine.object(children_[i])) e.bounds = subtreeBounds(engine, *child, placement_);
+      else e.bounds.mustWalk = true;
+      place(i);
+    }
+    dirty_.clear();
+  }
+
+  void visible(const ViewVolume& volume, std::vector<std::uint32_t>& out) const {
+    const std::size_t begin = out.size();
+    auto test = [&](std::uint32_t i) {
+      const SubtreeBounds& b = entries_[i].bounds;
+      // A little room for rounding: the walk works the placements out by other products.
+      if (b.mustWalk || volume.seesSphere(b.center, b.radius * 1.001f + 0.01f)) out.push_back(i);
+    };
+    for (std::uint32_t i : loose_) test(i);
+    if (!cells_.empty()) {
+      const float from = (volume.lowestZ() - cellSize_ - zLow_) / cellSize_;
+      const float to = (volume.highestZ() + cellSize_ - zLow_) / cellSize_;
+      const float last = static_cast<float>(cells_.size() - 1);
+      if (to >= 0.f && from <= last) {
+        const auto first = static_cast<std::size_t>(std::max(from, 0.f));
+        const auto end = static_cast<std::size_t>(std::min(to, last));
+        for (std::size_t c = first; c <= end; ++c)
+          for (std::uint32_t i : cells_[c]) test(i);
+      }
+    }
+    std::sort(out.begin() + static_cast<std::ptrdiff_t>(begin), out.end());
+  }
+
+ private:
+  struct Entry {
+    SubtreeBounds bounds;
+    std::int32_t cell = -1;  // -1: in loose_
+    bool dirty = false;
+  };
+
+  static bool inCells(const SubtreeBounds& b) { return !b.mustWalk && b.radius <= kCellSize && std::isfinite(b.center.z); }
+
+  void place(std::uint32_t i) {
+    Entry& e = entries_[i];
+    e.cell = -1;
+    if (inCells(e.bounds) && !cells_.empty()) {
+      const float at = std::floor((e.bounds.center.z - zLow_) / cellSize_);
+      if (at >= 0.f && at < static_cast<float>(cells_.size())) {
+        e.cell = static_cast<std::int32_t>(at);
+        cells_[static_cast<std::size_t>(e.cell)].push_back(i);
+        return;
+      }
+    }
+    loose_.push_back(i);
+  }
+
+  void unplace(std::uint32_t i) {
+    std::vector<std::uint32_t>& list = entries_[i].cell < 0 ? loose_ : cells_[static_cast<std::size_t>(entries_[i].cell)];
+    auto it = std::find(list.begin(), list.end(), i);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  }
+
+  Mat4 placement_;
+  std::uint64_t structureVersion_ = 0;
+  std::vector<ObjectId> children_;
+  std::vector<Entry> entries_;
+  std::unordered_map<ObjectId, std::uint32_t> positionOf_;
+  std::vector<std::uint32_t> dirty_;
+  std::vector<std::vector<std::uint32_t>> cells_;
+  std::vector<std::uint32_t> loose_;
+  float zLow_ = 0.f;
+  float cellSize_ = kCellSize;
+};
+
+SceneCulling::SceneCulling() = default;
+SceneCulling::~SceneCulling() = default;
+
+void SceneCulling::beginFrame(const Engine& engine) {
+  leftOut_ = 0;
+  const std::uint64_t frame = engine.time().frameCount;
+  if (frame != lastFrame_ + 1 || engine.everythingChanged() || engine.everythingChangedSinceSwap()) indexes_.clear();
+  lastFrame_ = frame;
+  if (indexes_.empty()) return;
+  // A change to an object may move everything below it: the child of an indexed object above
+  // it, at every level, has to have its sphere worked out again.
+  auto note = [&](ObjectId id) {
+    const Object* o = engine.object(id);
+    for (const Transform* t = o ? &o->transform() : nullptr; t;) {
+      const Transform* parent = t->parent();
+      if (!parent) break;
+      if (auto it = indexes_.find(parent->object().id()); it != indexes_.end()) it->second->markChanged(t->object().id());
+      t = parent;
+    }
+  };
+  for (ObjectId id : engine.changedObjects()) note(id);
+  for (ObjectId id : engine.changesSinceSwap()) note(id);
+}
+
+SceneCulling::ChildIndex& SceneCulling::indexOf(const Engine& engine, const Object& parent, const Mat4& placement) {
+  std::unique_ptr<ChildIndex>& index = indexes_[parent.id()];
+  if (!index) {
+    index = std::make_unique<ChildIndex>();
+    index->rebuild(engine, parent, placement);
+  } else if (!index->current(engine, parent, placement)) {
+    index->rebuild(engine, parent, placement);
+  } else {
+    index->refreshChanged(engine);
+  }
+  return *index;
+}
+
+void SceneCulling::visible(const Engine& engine, const Object& parent, const Mat4& placement, const ViewVolume& volume,
+                           std::vector<std::uint32_t>& out) {
+  const std::size_t before = out.size();
+  indexOf(engine, parent, placement).visible(volume, out);
+  leftOut_ += parent.transform().childIds().size() - (out.size() - before);
+}
+
+}  // namespace engine::render
