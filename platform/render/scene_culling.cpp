@@ -12,13 +12,6 @@ namespace {
 constexpr float kCellSize = 4.f;           // world units along z; larger spheres are kept apart
 constexpr std::size_t kMostCells = 1 << 16;  // a longer span gets longer cells
 
-bool samePlacement(const Mat4& a, const Mat4& b) {
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r)
-      if (a.m[c][r] != b.m[c][r]) return false;
-  return true;
-}
-
 }  // namespace
 
 // The children of one wide object, by where along z their spheres' centres lie.
@@ -38,13 +31,15 @@ class SceneCulling::ChildIndex {
     structureVersion_ = engine.structureVersion();
     children_ = parent.transform().childIds();
     entries_.assign(children_.size(), Entry{});
-    positionOf_.clear();
+    std::uint32_t slots = 0;
+    for (ObjectId id : children_) slots = std::max(slots, id.index + 1);
+    positionOf_.assign(slots, 0);
     dirty_.clear();
     loose_.clear();
     float low = 0.f, high = 0.f;
     bool any = false;
     for (std::uint32_t i = 0; i < children_.size(); ++i) {
-      positionOf_[children_[i]] = i;
+      positionOf_[children_[i].index] = i;
       if (const Object* child = engine.object(children_[i])) entries_[i].bounds = subtreeBounds(engine, *child, placement_);
       else entries_[i].bounds.mustWalk = true;  // walked as before: it resolves to none there
       const SubtreeBounds& b = entries_[i].bounds;
@@ -60,10 +55,11 @@ class SceneCulling::ChildIndex {
   }
 
   void markChanged(ObjectId child) {
-    auto it = positionOf_.find(child);
-    if (it == positionOf_.end() || entries_[it->second].dirty) return;
-    entries_[it->second].dirty = true;
-    dirty_.push_back(it->second);
+    if (child.index >= positionOf_.size()) return;
+    const std::uint32_t i = positionOf_[child.index];
+    if (i >= children_.size() || !(children_[i] == child) || entries_[i].dirty) return;
+    entries_[i].dirty = true;
+    dirty_.push_back(i);
   }
 
   void refreshChanged(const Engine& engine) {
@@ -135,7 +131,7 @@ class SceneCulling::ChildIndex {
   std::uint64_t structureVersion_ = 0;
   std::vector<ObjectId> children_;
   std::vector<Entry> entries_;
-  std::unordered_map<ObjectId, std::uint32_t> positionOf_;
+  std::vector<std::uint32_t> positionOf_;  // by slot index; the child there tells if it is the one
   std::vector<std::uint32_t> dirty_;
   std::vector<std::vector<std::uint32_t>> cells_;
   std::vector<std::uint32_t> loose_;
@@ -159,7 +155,7 @@ void SceneCulling::beginFrame(const Engine& engine) {
     for (const Transform* t = o ? &o->transform() : nullptr; t;) {
       const Transform* parent = t->parent();
       if (!parent) break;
-      if (auto it = indexes_.find(parent->object().id()); it != indexes_.end()) it->second->markChanged(t->object().id());
+      if (ChildIndex* index = indexed(parent->object().id())) index->markChanged(t->object().id());
       t = parent;
     }
   };
@@ -167,10 +163,17 @@ void SceneCulling::beginFrame(const Engine& engine) {
   for (ObjectId id : engine.changesSinceSwap()) note(id);
 }
 
+SceneCulling::ChildIndex* SceneCulling::indexed(ObjectId parent) const {
+  for (const Indexed& i : indexes_)
+    if (i.parent == parent) return i.index.get();
+  return nullptr;
+}
+
 SceneCulling::ChildIndex& SceneCulling::indexOf(const Engine& engine, const Object& parent, const Mat4& placement) {
-  std::unique_ptr<ChildIndex>& index = indexes_[parent.id()];
+  ChildIndex* index = indexed(parent.id());
   if (!index) {
-    index = std::make_unique<ChildIndex>();
+    indexes_.push_back({parent.id(), std::make_unique<ChildIndex>()});
+    index = indexes_.back().index.get();
     index->rebuild(engine, parent, placement);
   } else if (!index->current(engine, parent, placement)) {
     index->rebuild(engine, parent, placement);

@@ -9,11 +9,14 @@
 // swap (Engine::changesSinceSwap), so no change is missed; a frame not drawn, or a change the
 // engine cannot pin on an object, drops everything kept. A wide object is indexed only where
 // nothing above it is posed, and is indexed afresh when it moves or its children change.
+//
+// A front-end opts in (RenderSystem::setCulling). The draw step reaches it only through its
+// virtual calls, so a front-end that never makes one (the browser page, which keeps to a
+// download budget) links none of it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -30,23 +33,34 @@ namespace engine::render {
 
 class ViewVolume;
 
+// True when the two placements are the same to the bit (an index kept for one stands for the
+// other).
+inline bool samePlacement(const Mat4& a, const Mat4& b) {
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      if (a.m[c][r] != b.m[c][r]) return false;
+  return true;
+}
+
 class SceneCulling {
  public:
   // Objects with at least this many children are indexed.
   static constexpr std::size_t kWideParent = 64;
 
   SceneCulling();
-  ~SceneCulling();
+  virtual ~SceneCulling();
+  SceneCulling(const SceneCulling&) = delete;
+  SceneCulling& operator=(const SceneCulling&) = delete;
 
   // Reads the engine's changes since the last call; call once per drawn frame, before the
   // visible() queries.
-  void beginFrame(const Engine& engine);
+  virtual void beginFrame(const Engine& engine);
 
   // Appends to `out` the positions among `parent`'s children (ascending, so the walk keeps
   // its order) of those whose spheres `volume` may see. `placement` is the parent's drawn
   // placement.
-  void visible(const Engine& engine, const Object& parent, const Mat4& placement, const ViewVolume& volume,
-               std::vector<std::uint32_t>& out);
+  virtual void visible(const Engine& engine, const Object& parent, const Mat4& placement, const ViewVolume& volume,
+                       std::vector<std::uint32_t>& out);
 
   // Children left out by the queries since beginFrame (their subtrees were not walked).
   std::size_t childrenLeftOut() const { return leftOut_; }
@@ -61,9 +75,14 @@ class SceneCulling {
 
  private:
   class ChildIndex;
+  struct Indexed {
+    ObjectId parent;
+    std::unique_ptr<ChildIndex> index;
+  };
+  ChildIndex* indexed(ObjectId parent) const;
   ChildIndex& indexOf(const Engine& engine, const Object& parent, const Mat4& placement);
 
-  std::unordered_map<ObjectId, std::unique_ptr<ChildIndex>> indexes_;
+  std::vector<Indexed> indexes_;  // a level has one or two wide objects
   std::vector<ObjectId> changed_;
   std::uint64_t lastFrame_ = 0;
   std::size_t leftOut_ = 0;

@@ -52,7 +52,12 @@ ViewVolume ViewVolume::of(const Camera& camera, const Fog& fog) {
   v.zHigh_ = std::numeric_limits<float>::infinity();
   const Mat4 clipToWorld = viewProj.inverse();
   float low = std::numeric_limits<float>::infinity(), high = -low;
-  for (int corner = 0; corner < 8; ++corner) {
+  // A projection without an inverse (inverse() then gives the identity) gives no corners.
+  const Mat4 roundTrip = viewProj * clipToWorld;
+  bool invertible = true;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) invertible = invertible && std::fabs(roundTrip.m[c][r] - (c == r ? 1.f : 0.f)) < 1e-3f;
+  for (int corner = 0; invertible && corner < 8; ++corner) {
     const Vec4 clip{corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f, corner & 4 ? 1.f : -1.f, 1.f};
     const Vec4 p = clipToWorld * clip;
     if (!(std::fabs(p.w) > 1e-12f)) {

@@ -127,13 +127,6 @@ class SceneWalker {
       if (Object* co = engine_.object(child)) walk(*co, posed, raw, punch);
   }
 
-  static bool samePlacement(const Mat4& a, const Mat4& b) {
-    for (int c = 0; c < 4; ++c)
-      for (int r = 0; r < 4; ++r)
-        if (a.m[c][r] != b.m[c][r]) return false;
-    return true;
-  }
-
   // The angles a spin of `speed` degrees per second has turned by now, folded into one turn
   // so that they keep their precision in a long run.
   Vec3 turnedBy(Vec3 speed) const {
