@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/render/view_volume.h"
@@ -74,7 +75,7 @@ class SceneCulling::ChildIndex {
     dirty_.clear();
   }
 
-  void visible(const ViewVolume& volume, std::vector<std::uint32_t>& out) const {
+  void visible(const ViewVolume& volume, DepthSpan span, std::vector<std::uint32_t>& out) const {
     const std::size_t begin = out.size();
     auto test = [&](std::uint32_t i) {
       const SubtreeBounds& b = entries_[i].bounds;
@@ -83,8 +84,8 @@ class SceneCulling::ChildIndex {
     };
     for (std::uint32_t i : loose_) test(i);
     if (!cells_.empty()) {
-      const float from = (volume.lowestZ() - cellSize_ - zLow_) / cellSize_;
-      const float to = (volume.highestZ() + cellSize_ - zLow_) / cellSize_;
+      const float from = (span.low - cellSize_ - zLow_) / cellSize_;
+      const float to = (span.high + cellSize_ - zLow_) / cellSize_;
       const float last = static_cast<float>(cells_.size() - 1);
       if (to >= 0.f && from <= last) {
         const auto first = static_cast<std::size_t>(std::max(from, 0.f));
@@ -139,6 +140,35 @@ class SceneCulling::ChildIndex {
   float cellSize_ = kCellSize;
 };
 
+DepthSpan depthSpanOf(const Camera& camera, const Fog& fog) {
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  DepthSpan span{-kInfinity, kInfinity};
+  const Mat4 viewProj = camera.projection * camera.view;
+  const Mat4 clipToWorld = viewProj.inverse();
+  // A projection without an inverse (inverse() then gives the identity) gives no corners.
+  const Mat4 roundTrip = viewProj * clipToWorld;
+  bool invertible = true;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) invertible = invertible && std::fabs(roundTrip.m[c][r] - (c == r ? 1.f : 0.f)) < 1e-3f;
+  float low = kInfinity, high = -kInfinity;
+  for (int corner = 0; invertible && corner < 8; ++corner) {
+    const Vec4 clip{corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f, corner & 4 ? 1.f : -1.f, 1.f};
+    const Vec4 p = clipToWorld * clip;
+    if (!(std::fabs(p.w) > 1e-12f)) {
+      invertible = false;
+      break;
+    }
+    low = std::min(low, p.z / p.w);
+    high = std::max(high, p.z / p.w);
+  }
+  if (invertible && std::isfinite(low) && std::isfinite(high)) span = {low, high};
+  if (fog.enabled && fog.end > 0.f && fog.end >= fog.start) {
+    span.low = std::max(span.low, camera.position.z - fog.end);
+    span.high = std::min(span.high, camera.position.z + fog.end);
+  }
+  return span;
+}
+
 SceneCulling::SceneCulling() = default;
 SceneCulling::~SceneCulling() = default;
 
@@ -183,10 +213,15 @@ SceneCulling::ChildIndex& SceneCulling::indexOf(const Engine& engine, const Obje
   return *index;
 }
 
-void SceneCulling::visible(const Engine& engine, const Object& parent, const Mat4& placement, const ViewVolume& volume,
+void SceneCulling::look(const Camera& camera, const Fog& fog) {
+  volume_ = std::make_unique<ViewVolume>(ViewVolume::of(camera, fog));
+  span_ = depthSpanOf(camera, fog);
+}
+
+void SceneCulling::visible(const Engine& engine, const Object& parent, const Mat4& placement,
                            std::vector<std::uint32_t>& out) {
   const std::size_t before = out.size();
-  indexOf(engine, parent, placement).visible(volume, out);
+  indexOf(engine, parent, placement).visible(*volume_, span_, out);
   leftOut_ += parent.transform().childIds().size() - (out.size() - before);
 }
 

@@ -42,6 +42,13 @@ inline bool samePlacement(const Mat4& a, const Mat4& b) {
   return true;
 }
 
+// The world z values a camera's frustum spans, cut by the fog's sphere; the whole line when
+// the projection gives no corners.
+struct DepthSpan {
+  float low = 0.f, high = 0.f;
+};
+[[nodiscard]] DepthSpan depthSpanOf(const Camera& camera, const Fog& fog);
+
 class SceneCulling {
  public:
   // Objects with at least this many children are indexed.
@@ -56,11 +63,12 @@ class SceneCulling {
   // visible() queries.
   virtual void beginFrame(const Engine& engine);
 
+  // The camera and the fog the next queries see by.
+  virtual void look(const Camera& camera, const Fog& fog);
   // Appends to `out` the positions among `parent`'s children (ascending, so the walk keeps
-  // its order) of those whose spheres `volume` may see. `placement` is the parent's drawn
+  // its order) of those whose spheres the camera may see. `placement` is the parent's drawn
   // placement.
-  virtual void visible(const Engine& engine, const Object& parent, const Mat4& placement, const ViewVolume& volume,
-                       std::vector<std::uint32_t>& out);
+  virtual void visible(const Engine& engine, const Object& parent, const Mat4& placement, std::vector<std::uint32_t>& out);
 
   // Children left out by the queries since beginFrame (their subtrees were not walked).
   std::size_t childrenLeftOut() const { return leftOut_; }
@@ -84,6 +92,8 @@ class SceneCulling {
 
   std::vector<Indexed> indexes_;  // a level has one or two wide objects
   std::vector<ObjectId> changed_;
+  std::unique_ptr<ViewVolume> volume_;
+  DepthSpan span_;
   std::uint64_t lastFrame_ = 0;
   std::size_t leftOut_ = 0;
 };

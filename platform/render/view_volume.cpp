@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace engine::render {
 namespace {
@@ -47,33 +46,6 @@ ViewVolume ViewVolume::of(const Camera& camera, const Fog& fog) {
   }
   v.eye_ = camera.position;
   v.farthest_ = fog.enabled && fog.end > 0.f && fog.end >= fog.start ? fog.end : 0.f;
-
-  v.zLow_ = -std::numeric_limits<float>::infinity();
-  v.zHigh_ = std::numeric_limits<float>::infinity();
-  const Mat4 clipToWorld = viewProj.inverse();
-  float low = std::numeric_limits<float>::infinity(), high = -low;
-  // A projection without an inverse (inverse() then gives the identity) gives no corners.
-  const Mat4 roundTrip = viewProj * clipToWorld;
-  bool invertible = true;
-  for (int c = 0; c < 4; ++c)
-    for (int r = 0; r < 4; ++r) invertible = invertible && std::fabs(roundTrip.m[c][r] - (c == r ? 1.f : 0.f)) < 1e-3f;
-  for (int corner = 0; invertible && corner < 8; ++corner) {
-    const Vec4 clip{corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f, corner & 4 ? 1.f : -1.f, 1.f};
-    const Vec4 p = clipToWorld * clip;
-    if (!(std::fabs(p.w) > 1e-12f)) {
-      low = -std::numeric_limits<float>::infinity();
-      high = std::numeric_limits<float>::infinity();
-      break;
-    }
-    const float depth = p.z / p.w;
-    low = std::min(low, depth);
-    high = std::max(high, depth);
-  }
-  if (std::isfinite(low) && std::isfinite(high)) v.zLow_ = low, v.zHigh_ = high;
-  if (v.farthest_ > 0.f) {
-    v.zLow_ = std::max(v.zLow_, v.eye_.z - v.farthest_);
-    v.zHigh_ = std::min(v.zHigh_, v.eye_.z + v.farthest_);
-  }
   return v;
 }
 

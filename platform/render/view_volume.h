@@ -18,10 +18,6 @@ class ViewVolume {
 
   [[nodiscard]] bool seesSphere(Vec3 center, float radius) const;
   [[nodiscard]] float distanceFromCamera(Vec3 point) const { return (point - eye_).length(); }
-  // The world z values the volume spans (the frustum's corners, cut by the fog's sphere);
-  // the whole line when the projection gives no corners.
-  [[nodiscard]] float lowestZ() const { return zLow_; }
-  [[nodiscard]] float highestZ() const { return zHigh_; }
 
  private:
   struct Plane {
@@ -31,7 +27,6 @@ class ViewVolume {
   Plane planes_[6];
   Vec3 eye_;
   float farthest_ = 0.f;  // 0: no fog limit
-  float zLow_ = 0.f, zHigh_ = 0.f;
 };
 
 // The radius of the sphere round the model's origin that holds the mesh as placed: the unit

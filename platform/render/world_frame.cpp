@@ -49,10 +49,10 @@ Vec3 columnOf(const Mat4& m, int c) { return {m.m[c][0], m.m[c][1], m.m[c][2]}; 
 // of the animators above it) and its authored one.
 class SceneWalker {
  public:
-  // With `culling`, the children of wide objects whose spheres `volume` cannot see are not
+  // With `culling`, the children of wide objects whose spheres the camera cannot see are not
   // walked (what they hold would all be culled).
-  SceneWalker(const Engine& engine, RenderFrame& frame, SceneCulling* culling = nullptr, const ViewVolume* volume = nullptr)
-      : engine_(engine), frame_(frame), culling_(culling), volume_(volume) {
+  SceneWalker(const Engine& engine, RenderFrame& frame, SceneCulling* culling = nullptr)
+      : engine_(engine), frame_(frame), culling_(culling) {
     gameTime_ = engine.time().time;
   }
 
@@ -117,7 +117,7 @@ class SceneWalker {
     if (culling_ && children.size() >= SceneCulling::kWideParent && punch == Vec3{} && samePlacement(posed, raw)) {
       std::vector<std::uint32_t>& seen = culling_->positions;
       const std::size_t begin = seen.size();
-      culling_->visible(engine_, o, posed, *volume_, seen);
+      culling_->visible(engine_, o, posed, seen);
       for (std::size_t i = begin; i < seen.size(); ++i)
         if (Object* co = engine_.object(children[seen[i]])) walk(*co, posed, raw, punch);
       seen.resize(begin);
@@ -167,7 +167,6 @@ class SceneWalker {
   const Engine& engine_;
   RenderFrame& frame_;
   SceneCulling* culling_;
-  const ViewVolume* volume_;
   double gameTime_ = 0.0;
 };
 
@@ -453,8 +452,8 @@ void build(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& op
     if (culling->hasLastFog) {
       // The fog is known once the walk has found the settings: cull by last frame's, and walk
       // again without culling in the frame it changes.
-      const ViewVolume volume = ViewVolume::of(frame.camera, culling->lastFog);
-      SceneWalker walker(engine, frame, culling, &volume);
+      culling->look(frame.camera, culling->lastFog);
+      SceneWalker walker(engine, frame, culling);
       walker.walkAll();
       takeLightAndSettings(frame, walker, camera);
       culled = sameReach(frame.fog, culling->lastFog);

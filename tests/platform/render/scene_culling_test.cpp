@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,6 +201,21 @@ TEST_F(SceneCullingTest, AFrameNotDrawnLosesNoChange) {
   buildWorldFrame(engine, culled, {}, culling);
   buildWorldFrame(engine, full);
   expectSameFrame(culled, full, 5);
+}
+
+// The z span picks the cells of the track to test.
+TEST(DepthSpan, IsTheFrustumsDepthCutByTheFogOrTheWholeLineWithoutCorners) {
+  render::Camera camera;  // at the origin looking along +z
+  camera.projection = Mat4::perspective(60.f, 1.f, 0.3f, 200.f);
+  const DepthSpan open = depthSpanOf(camera, Fog{});
+  EXPECT_NEAR(open.low, 0.3f, 1e-3f);
+  EXPECT_NEAR(open.high, 200.f, 0.1f);
+  EXPECT_NEAR(depthSpanOf(camera, Fog{.enabled = true, .start = 10.f, .end = 50.f}).high, 50.f, 1e-3f);
+
+  camera.projection = Mat4::scaling({1.f, 1.f, 0.f});  // no inverse: nothing is ruled out by depth
+  const DepthSpan unbounded = depthSpanOf(camera, Fog{});
+  EXPECT_TRUE(std::isinf(unbounded.low) && unbounded.low < 0.f);
+  EXPECT_TRUE(std::isinf(unbounded.high) && unbounded.high > 0.f);
 }
 
 TEST_F(SceneCullingTest, ASubtreesSphereHoldsEveryPoseOfItsClips) {

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -56,25 +55,6 @@ TEST(ViewVolume, ABoundingRadiusHoldsTheMeshAsScaled) {
   // A floor stretched 200 long reaches 100 from its centre along the track.
   EXPECT_GE(boundingRadius(MeshKind::Box, Mat4::scaling({7.f, 0.2f, 200.f})), 100.f);
   EXPECT_GE(boundingRadius(MeshKind::Plane, Mat4::identity()), 7.07f);
-}
-
-}  // namespace
-
-namespace {
-
-// The z span is what the draw step's index reads to pick the stretch of the track to test.
-TEST(ViewVolume, SpansTheFrustumsDepthCutByTheFogOrAllOfItWithoutCorners) {
-  const ViewVolume open = ViewVolume::of(forwardCamera(), Fog{});
-  EXPECT_NEAR(open.lowestZ(), 0.3f, 1e-3f);
-  EXPECT_NEAR(open.highestZ(), 200.f, 0.1f);
-  const ViewVolume fogged = ViewVolume::of(forwardCamera(), Fog{.enabled = true, .start = 10.f, .end = 50.f});
-  EXPECT_NEAR(fogged.highestZ(), 50.f, 1e-3f);
-
-  Camera flat = forwardCamera();
-  flat.projection = Mat4::scaling({1.f, 1.f, 0.f});  // no inverse: nothing can be ruled out by depth
-  const ViewVolume unbounded = ViewVolume::of(flat, Fog{});
-  EXPECT_TRUE(std::isinf(unbounded.lowestZ()) && unbounded.lowestZ() < 0.f);
-  EXPECT_TRUE(std::isinf(unbounded.highestZ()) && unbounded.highestZ() > 0.f);
 }
 
 }  // namespace
