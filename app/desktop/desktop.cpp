@@ -88,6 +88,7 @@ class DesktopSetup {
     }
     renderer->resize(geometry_.framebufferWidth, geometry_.framebufferHeight);
     renderSystem = &e.addSystem(std::make_unique<engine::render::RenderSystem>(std::move(renderer)));
+    renderSystem->setCulling(std::make_unique<engine::render::SceneCulling>());
     renderSystem->addOverlayLayer(
         [](const engine::Engine&, engine::render::RenderFrame& frame) { appendScreenOverlay(ads::screenOverlay(), frame); });
 

@@ -174,6 +174,7 @@ int main(int argc, char** argv) {
     }
     renderer->resize(g.framebufferWidth, g.framebufferHeight);
     renderSystem = &e.addSystem(std::make_unique<engine::render::RenderSystem>(std::move(renderer)));
+    renderSystem->setCulling(std::make_unique<engine::render::SceneCulling>());
     return true;
   });
   if (!session.start(options, &error)) {

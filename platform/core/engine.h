@@ -179,6 +179,11 @@ class Engine {
   // released since; they resolve to none.
   const std::vector<ObjectId>& changedObjects() const { return changedNow_; }
   bool everythingChanged() const { return everythingChangedNow_; }
+  // The changes listed since the last swap, which the next physics step's lists will hold: a
+  // reader later in the frame (the draw step) that reads these and the lists above each frame
+  // misses none.
+  const std::vector<ObjectId>& changesSinceSwap() const { return changed_; }
+  bool everythingChangedSinceSwap() const { return everythingChanged_; }
   void noteChanged(Object& o) {
     if (o.changeListed_) return;
     o.changeListed_ = true;

@@ -61,6 +61,15 @@ enum class ClipKind { None, Idle, Walk, Run, Jump, Attack, AttackBoss, PrepareAt
 [[nodiscard]] ClipKind clipKindFromName(std::string_view clip);
 [[nodiscard]] BodyPose bodyPose(ClipKind clip, const ClipTime& time);
 [[nodiscard]] InterfacePose interfacePose(ClipKind clip, const ClipTime& time);
+// How far any body pose of any clip at any time can move what it poses: its offset's length,
+// its largest scale and its punch's length are at most these (the draw step's culling bounds
+// a posed subtree by them without knowing the clip or the time).
+struct BodyPoseLimits {
+  float offset = 0.f;
+  float scale = 1.f;
+  float punch = 0.f;
+};
+[[nodiscard]] constexpr BodyPoseLimits bodyPoseLimits() { return {.offset = 1.3f, .scale = 1.07f, .punch = 1.3f}; }
 // True for the clips that pose canvas elements rather than bodies.
 [[nodiscard]] bool isInterfaceClip(ClipKind clip);
 

@@ -15,7 +15,10 @@ void RenderSystem::draw(Engine& engine) {
   if (!drawing_) return;
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
-  buildWorldFrame(engine, frame_, options_);
+  if (culling_)
+    buildWorldFrame(engine, frame_, options_, *culling_);
+  else
+    buildWorldFrame(engine, frame_, options_);
   for (const OverlayLayer& layer : layers_) layer(engine, frame_);
   Clock::time_point built = Clock::now();
   renderer_->draw(frame_);

@@ -17,6 +17,7 @@
 #include "platform/core/system.h"
 #include "platform/render/render_frame.h"
 #include "platform/render/renderer.h"
+#include "platform/render/scene_culling.h"
 #include "platform/render/world_frame.h"
 
 namespace engine::render {
@@ -32,6 +33,9 @@ class RenderSystem : public EngineSystem {
   void setDrawing(bool on) { drawing_ = on; }
   bool drawing() const { return drawing_; }
   void setOptions(const WorldFrameOptions& options) { options_ = options; }
+  // From now on the scene is read with `culling` (scene_culling.h), which leaves the items the
+  // camera cannot see unwalked; without one every object is read each frame.
+  void setCulling(std::unique_ptr<SceneCulling> culling) { culling_ = std::move(culling); }
 
   void draw(Engine& engine) override;
 
@@ -45,6 +49,7 @@ class RenderSystem : public EngineSystem {
  private:
   std::unique_ptr<Renderer> renderer_;
   RenderFrame frame_;
+  std::unique_ptr<SceneCulling> culling_;
   WorldFrameOptions options_;
   std::vector<OverlayLayer> layers_;
   bool drawing_ = true;

@@ -64,4 +64,13 @@ float boundingRadius(MeshKind mesh, const Mat4& model) {
   return unitRadius(mesh) * std::max({axis(0), axis(1), axis(2)});
 }
 
+float largestMeshRadius() {
+  static const float largest = [] {
+    float r = 0.f;
+    for (int k = 0; k < kMeshKindCount; ++k) r = std::max(r, unitRadius(static_cast<MeshKind>(k)));
+    return r;
+  }();
+  return largest;
+}
+
 }  // namespace engine::render

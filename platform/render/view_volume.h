@@ -32,5 +32,8 @@ class ViewVolume {
 // The radius of the sphere round the model's origin that holds the mesh as placed: the unit
 // mesh's own bounding radius times the model's largest axis scale.
 [[nodiscard]] float boundingRadius(MeshKind mesh, const Mat4& model);
+// The largest of the unit meshes' bounding radii: no mesh of a model reaches further than
+// this times the model's largest axis scale, whichever mesh it is.
+[[nodiscard]] float largestMeshRadius();
 
 }  // namespace engine::render

@@ -14,6 +14,7 @@
 #include "platform/render/pose.h"
 #include "platform/render/projection.h"
 #include "platform/render/render_components.h"
+#include "platform/render/scene_culling.h"
 #include "platform/render/view_volume.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -48,7 +49,10 @@ Vec3 columnOf(const Mat4& m, int c) { return {m.m[c][0], m.m[c][1], m.m[c][2]}; 
 // of the animators above it) and its authored one.
 class SceneWalker {
  public:
-  SceneWalker(const Engine& engine, RenderFrame& frame) : engine_(engine), frame_(frame) {
+  // With `culling`, the children of wide objects whose spheres the camera cannot see are not
+  // walked (what they hold would all be culled).
+  SceneWalker(const Engine& engine, RenderFrame& frame, SceneCulling* culling = nullptr)
+      : engine_(engine), frame_(frame), culling_(culling) {
     gameTime_ = engine.time().time;
   }
 
@@ -109,7 +113,17 @@ class SceneWalker {
       }
     }
 
-    for (ObjectId child : t.childIds())
+    const std::vector<ObjectId>& children = t.childIds();
+    if (culling_ && children.size() >= SceneCulling::kWideParent && punch == Vec3{} && samePlacement(posed, raw)) {
+      std::vector<std::uint32_t>& seen = culling_->positions;
+      const std::size_t begin = seen.size();
+      culling_->visible(engine_, o, posed, seen);
+      for (std::size_t i = begin; i < seen.size(); ++i)
+        if (Object* co = engine_.object(children[seen[i]])) walk(*co, posed, raw, punch);
+      seen.resize(begin);
+      return;
+    }
+    for (ObjectId child : children)
       if (Object* co = engine_.object(child)) walk(*co, posed, raw, punch);
   }
 
@@ -152,6 +166,7 @@ class SceneWalker {
 
   const Engine& engine_;
   RenderFrame& frame_;
+  SceneCulling* culling_;
   double gameTime_ = 0.0;
 };
 
@@ -388,13 +403,10 @@ TextEffect interfaceTextEffect(Color color, float pixelSize) {
   return e;
 }
 
-void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options) {
-  frame.clearLists();
-  frame.screenWidth = options.screenWidth > 0 ? options.screenWidth : Screen::width();
-  frame.screenHeight = options.screenHeight > 0 ? options.screenHeight : Screen::height();
-  const float aspect = static_cast<float>(frame.screenWidth) / static_cast<float>(std::max(frame.screenHeight, 1));
+namespace {
 
-  const engine::Camera* camera = engine::Camera::main();
+void placeCamera(RenderFrame& frame, const engine::Camera* camera) {
+  const float aspect = static_cast<float>(frame.screenWidth) / static_cast<float>(std::max(frame.screenHeight, 1));
   if (camera) {
     frame.camera.view = camera->viewMatrix();
     frame.camera.projection = Mat4::perspective(std::clamp(camera->fieldOfView, 0.01f, 179.99f), aspect,
@@ -405,10 +417,9 @@ void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameO
     frame.camera.projection = Mat4::perspective(60.f, aspect, 0.3f, 1000.f);
     frame.camera.position = {};
   }
+}
 
-  SceneWalker walker(engine, frame);
-  walker.walkAll();
-
+void takeLightAndSettings(RenderFrame& frame, const SceneWalker& walker, const engine::Camera* camera) {
   frame.lighting = Lighting{};
   if (walker.light) {
     frame.lighting.direction = walker.light->transform().forward();
@@ -424,9 +435,53 @@ void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameO
   } else {
     frame.clearColor = camera ? camera->backgroundColor : RenderFrame{}.clearColor;
   }
+}
+
+bool sameReach(const Fog& a, const Fog& b) { return a.enabled == b.enabled && a.start == b.start && a.end == b.end; }
+
+void build(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options, SceneCulling* culling) {
+  frame.clearLists();
+  frame.screenWidth = options.screenWidth > 0 ? options.screenWidth : Screen::width();
+  frame.screenHeight = options.screenHeight > 0 ? options.screenHeight : Screen::height();
+  const engine::Camera* camera = engine::Camera::main();
+  placeCamera(frame, camera);
+
+  bool culled = false;
+  if (culling) {
+    culling->beginFrame(engine);
+    if (culling->hasLastFog) {
+      // The fog is known once the walk has found the settings: cull by last frame's, and walk
+      // again without culling in the frame it changes.
+      culling->look(frame.camera, culling->lastFog);
+      SceneWalker walker(engine, frame, culling);
+      walker.walkAll();
+      takeLightAndSettings(frame, walker, camera);
+      culled = sameReach(frame.fog, culling->lastFog);
+      if (!culled) frame.clearLists();
+    }
+  }
+  if (!culled) {
+    SceneWalker walker(engine, frame);
+    walker.walkAll();
+    takeLightAndSettings(frame, walker, camera);
+  }
+  if (culling) {
+    culling->lastFog = frame.fog;
+    culling->hasLastFog = true;
+  }
   cullUnseen(frame);
 
   addInterface(engine, frame);
+}
+
+}  // namespace
+
+void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options) {
+  build(engine, frame, options, nullptr);
+}
+
+void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options, SceneCulling& culling) {
+  build(engine, frame, options, &culling);
 }
 
 }  // namespace engine::render

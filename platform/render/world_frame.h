@@ -25,7 +25,8 @@
 //               pop). Items behind the camera are left out.
 // Culling: meshes and shadows wholly outside what the camera sees are left out
 // (view_volume.h: the frustum, and past the fog's end when the fog is on), so a frame of a long
-// level holds its stretch in front of the camera only. World-space canvases (the labels over
+// level holds its stretch in front of the camera only; with a SceneCulling kept across frames
+// the subtrees that would be culled whole are not even walked. World-space canvases (the labels over
 // characters) whose origin lies past the fog's end are left out with the things they label.
 // Sizes: the frame's screen is engine::Screen's size unless the options give one; it must be
 // the size the cameras and the layout use, or the overlay drifts from the touch areas.
@@ -44,8 +45,14 @@ struct WorldFrameOptions {
   int screenHeight = 0;
 };
 
+class SceneCulling;
+
 // Clears the frame's lists and fills them; `engine` must be the current engine.
 void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options = {});
+// The same frame, for a caller that draws every frame: `culling` keeps, from one frame to the
+// next, where the children of wide objects are (scene_culling.h), so those the camera cannot
+// see are not walked at all.
+void buildWorldFrame(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& options, SceneCulling& culling);
 
 // The look of a user-interface text, which carries no effect of its own: light texts get a
 // dark outline and a soft drop shadow scaled to their size, dark texts none.

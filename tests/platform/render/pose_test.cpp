@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -124,6 +125,30 @@ TEST(Pose, LevelUpPopsRisesAndEndsInvisible) {
   EXPECT_TRUE(interfacePose(ClipKind::Run, at(0.2f, 0.5f, true)).isIdentity());
   EXPECT_TRUE(bodyPose(ClipKind::LvUp, at(0.2f, 1.f, false)).isIdentity());
   EXPECT_TRUE(bodyPose(ClipKind::None, at(0.2f, 1.f, false)).isIdentity());
+}
+
+}  // namespace
+}  // namespace engine::render
+
+namespace engine::render {
+namespace {
+
+// The draw step culls posed subtrees by these limits: a pose past them would let a character
+// be culled while part of it is still on the screen.
+TEST(Pose, NoBodyPoseGoesPastItsLimits) {
+  const BodyPoseLimits limits = bodyPoseLimits();
+  const ClipKind clips[] = {ClipKind::Idle, ClipKind::Walk, ClipKind::Run, ClipKind::Jump, ClipKind::Attack,
+                            ClipKind::AttackBoss, ClipKind::PrepareAttack, ClipKind::Die, ClipKind::Win};
+  for (ClipKind clip : clips)
+    for (float length : {0.05f, 0.4f, 1.f, 2.3f})
+      for (bool looping : {false, true})
+        for (int step = 0; step <= 600; ++step) {
+          const BodyPose p = bodyPose(clip, at(static_cast<float>(step) * 0.01f, length, looping));
+          const float largestScale = std::max({std::fabs(p.scale.x), std::fabs(p.scale.y), std::fabs(p.scale.z)});
+          ASSERT_LE(p.offset.length(), limits.offset) << static_cast<int>(clip) << " at step " << step;
+          ASSERT_LE(largestScale, limits.scale) << static_cast<int>(clip) << " at step " << step;
+          ASSERT_LE(std::fabs(p.punch), limits.punch) << static_cast<int>(clip) << " at step " << step;
+        }
 }
 
 }  // namespace
