@@ -195,6 +195,29 @@ TEST_F(MovingCollidersTest, AStaticThatStopsGoesBackToTheStillOnesAndStillMeetsB
   EXPECT_EQ(frame(), (Pairs{pairOf("Player", "Saw")}));
 }
 
+TEST_F(MovingCollidersTest, AColliderTakenUnderABodyBelongsToItUntilTakenOut) {
+  Object& carrier = make("Carrier", {0, 0, 0}, false, true);
+  Object& stand = make("Stand", {0, 0, 0}, false);
+  Object& gem = make("Gem", {10, 0, 0}, true, false, &stand.transform());
+  make("Wall", {10, 0, 0.5f}, true);
+  EXPECT_EQ(frame(), Pairs{}) << "two statics";
+  // From one parent to another at the same depth, with no rigid body made or switched: the
+  // gem is the body's now.
+  gem.transform().setParent(&carrier.transform(), true);
+  EXPECT_EQ(frame(), (Pairs{pairOf("Gem", "Wall")}));
+  // The body carries it away and back: it stays the body's while it moves.
+  carrier.transform().setPosition({0, 0, 5});
+  EXPECT_EQ(frame(), Pairs{});
+  carrier.transform().setPosition({0, 0, 0});
+  EXPECT_EQ(frame(), (Pairs{pairOf("Gem", "Wall")}));
+  // Taken out again it is a static beside a static: the pair ends and does not begin anew.
+  gem.transform().setParent(&stand.transform(), true);
+  carrier.transform().setPosition({0, 0, 5});
+  frame();
+  gem.transform().setPosition({10, 0, 0.2f});
+  EXPECT_EQ(frame(), Pairs{});
+}
+
 // Every frame some objects fly, change parents, switch off and on, gain or lose colliders and
 // bodies, or go; what the world reports must be what a direct check of every pair finds new.
 TEST_F(MovingCollidersTest, RandomChangesReportWhatADirectCheckOfEveryPairFinds) {
