@@ -76,8 +76,23 @@ void Collider::keepChain() const {
 }
 
 const physics::WorldShape& Collider::placedShape() const {
-  const ShapeFields fields = shapeFields();
   keepChain();
+  return shapeAfterChain();
+}
+
+Rigidbody* Collider::placedRigidbody(std::uint64_t rigidbodyVersion) const {
+  keepChain();
+  return bodyAfterChain(rigidbodyVersion);
+}
+
+Collider::Placement Collider::placed(std::uint64_t rigidbodyVersion) const {
+  keepChain();
+  Rigidbody* body = bodyAfterChain(rigidbodyVersion);
+  return {body, &shapeAfterChain()};
+}
+
+const physics::WorldShape& Collider::shapeAfterChain() const {
+  const ShapeFields fields = shapeFields();
   if (!shapeValid_ || !(fields == shapeFields_)) {
     shape_ = worldShape();
     shapeFields_ = fields;
@@ -86,8 +101,7 @@ const physics::WorldShape& Collider::placedShape() const {
   return shape_;
 }
 
-Rigidbody* Collider::placedRigidbody(std::uint64_t rigidbodyVersion) const {
-  keepChain();
+Rigidbody* Collider::bodyAfterChain(std::uint64_t rigidbodyVersion) const {
   if (bodyValid_ && bodyVersion_ == rigidbodyVersion) return static_cast<Rigidbody*>(engine().component(body_));
   Rigidbody* body = attachedRigidbody();
   body_ = body ? body->id() : ComponentId{};

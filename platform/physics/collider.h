@@ -49,6 +49,12 @@ class Collider : public Component {
   // collider that moves thus keeps its body without looking for it again.
   const physics::WorldShape& placedShape() const;
   Rigidbody* placedRigidbody(std::uint64_t rigidbodyVersion) const;
+  // Both, for one walk of the chain.
+  struct Placement {
+    Rigidbody* body = nullptr;
+    const physics::WorldShape* shape = nullptr;
+  };
+  Placement placed(std::uint64_t rigidbodyVersion) const;
 
   void onCreate() override;
 
@@ -73,6 +79,9 @@ class Collider : public Component {
   // Re-caches the chain and drops what its changes touch: the shape when a version changed,
   // the body when an object did.
   void keepChain() const;
+  // The remembered shape and body, worked out again if dropped; after keepChain().
+  const physics::WorldShape& shapeAfterChain() const;
+  Rigidbody* bodyAfterChain(std::uint64_t rigidbodyVersion) const;
 
   mutable ChainLink chain_[kMaxCachedDepth] = {};
   mutable int chainDepth_ = -1;  // -1: nothing cached

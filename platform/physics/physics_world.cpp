@@ -98,15 +98,19 @@ void PhysicsWorld::reconsider(std::uint32_t collider, std::uint64_t rigidbodyVer
   standing.seenInStep = stepNumber_;
   auto* c = static_cast<Collider*>(engine_->component(standing.id));
   Kind now = Kind::Out;
-  if (c && c->takesPart()) now = c->placedRigidbody(rigidbodyVersion) ? Kind::Moving : Kind::Static;
+  Collider::Placement placed;
+  if (c && c->takesPart()) {
+    placed = c->placed(rigidbodyVersion);
+    now = placed.body ? Kind::Moving : Kind::Static;
+  }
   if (now == Kind::Moving && standing.kind == Kind::Moving) return;
   if (now == Kind::Static && standing.kind == Kind::Static && !bulk_) {
-    statics_.update(collider, physics::boundsOf(c->placedShape()), stepNumber_);
+    statics_.update(collider, physics::boundsOf(*placed.shape), stepNumber_);
     return;
   }
   leaveSets(collider);
   if (now == Kind::Static) {
-    statics_.place(collider, standing.serial, standing.id, physics::boundsOf(c->placedShape()));
+    statics_.place(collider, standing.serial, standing.id, physics::boundsOf(*placed.shape));
     standing.kind = Kind::Static;
   } else if (now == Kind::Moving) {
     moving_.insert(movingPlace(standing.serial), {standing.serial, collider});
