@@ -62,6 +62,8 @@ std::vector<StaticSet::Member>::iterator StaticSet::findStill(std::uint32_t coll
   auto it = std::lower_bound(still_.begin(), still_.end(), w, [](const Member& p, const Where& key) {
     return p.low < key.low || (p.low == key.low && p.serial < key.serial);
   });
+  // A gap the collider left keeps its key: it may stand just before the collider's place.
+  while (it != still_.end() && it->collider != collider && it->low == w.low && it->serial == w.serial) ++it;
   if (it == still_.end() || it->collider != collider)  // a key that does not order (NaN bounds)
     it = std::find_if(still_.begin(), still_.end(), [&](const Member& p) { return p.collider == collider; });
   return it;
@@ -135,7 +137,11 @@ void StaticSet::leave(std::uint32_t collider) {
     }
     flying_.pop_back();
   } else if (!refilling_) {
-    if (auto it = findStill(collider); it != still_.end()) still_.erase(it);
+    // Keeps its key, so the order and the searches stand.
+    if (auto it = findStill(collider); it != still_.end()) {
+      it->collider = kGap;
+      ++gaps_;
+    }
   }
   w = Where{};
 }
@@ -143,6 +149,7 @@ void StaticSet::leave(std::uint32_t collider) {
 void StaticSet::beginRefill() {
   still_.clear();
   flying_.clear();
+  gaps_ = 0;
   for (Where& w : where_) w = Where{};
   refilling_ = true;
 }
@@ -179,6 +186,12 @@ void StaticSet::endRefill() {
 }
 
 void StaticSet::prepare(std::uint64_t step) {
+  if (gaps_ > 0 && gaps_ * 8 >= still_.size()) {
+    still_.erase(std::remove_if(still_.begin(), still_.end(), [](const Member& m) { return m.collider == kGap; }),
+                 still_.end());
+    gaps_ = 0;
+  }
+
   // Insertion sort: the moving statics move a little each step. Past a budget of moves the
   // order changed a lot and a full sort is cheaper; the keys are finite, so they order.
   const std::size_t budget = 8 * flying_.size() + 64;

@@ -5,7 +5,9 @@
 // (a collected coin on its flight, a turning saw) leaves that array for a small one of its own,
 // sorted again each step by insertion sort, so the big array is not shifted every step; one
 // that has not moved for kSettleSteps goes back. A static that moves once moves a few places in
-// the big array. Bounds that do not order (NaN) stay in the big array.
+// the big array. Bounds that do not order (NaN) stay in the big array. A still member that
+// leaves stays as a gap, skipped by queries, until gaps are an eighth of the array: then one
+// pass closes them, so a level torn down collider by collider costs linear time, not squared.
 //
 // Members are named by the physics world's index for the collider. Owned by the physics world;
 // single-threaded; never fails.
@@ -54,7 +56,7 @@ class StaticSet {
     scan(flying_, widestFlying_, bounds, fn);
   }
 
-  std::size_t size() const { return still_.size() + flying_.size(); }
+  std::size_t size() const { return still_.size() - gaps_ + flying_.size(); }
   std::size_t movingCount() const { return flying_.size(); }
   int axis() const { return axis_; }
 
@@ -67,6 +69,8 @@ class StaticSet {
     std::uint32_t place = 0;        // a moving member's index in flying_
     std::uint64_t movedInStep = 0;  // 0: never moved since it joined
   };
+
+  static constexpr std::uint32_t kGap = UINT32_MAX;  // Member::collider of a left still member
 
   Member make(std::uint32_t collider, std::uint32_t serial, ComponentId id, const physics::Aabb& bounds) const;
   void placeStill(const Member& member);
@@ -84,6 +88,7 @@ class StaticSet {
   int axis_ = 2;
   float widestStill_ = 0.f;      // the largest high - low placed in still_ since the last refill
   float widestFlying_ = 0.f;     // the largest in flying_ at the last prepare()
+  std::size_t gaps_ = 0;          // left members still in still_
   bool refilling_ = false;
 };
 
@@ -96,7 +101,7 @@ void StaticSet::scan(const std::vector<Member>& members, float widest, const phy
   auto it = std::lower_bound(members.begin(), members.end(), low - reach,
                              [](const Member& m, float key) { return m.low < key; });
   for (; it != members.end() && !(it->low > high); ++it)
-    if (it->bounds.overlaps(bounds)) fn(*it);
+    if (it->collider != kGap && it->bounds.overlaps(bounds)) fn(*it);
 }
 
 }  // namespace engine

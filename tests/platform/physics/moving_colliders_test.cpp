@@ -218,6 +218,44 @@ TEST_F(MovingCollidersTest, AColliderTakenUnderABodyBelongsToItUntilTakenOut) {
   EXPECT_EQ(frame(), Pairs{});
 }
 
+TEST_F(MovingCollidersTest, StaticsThatLeaveInNumbersLeaveTheOthersFoundAndCounted) {
+  Object& player = make("Player", {0, 0, -5}, true, true);
+  std::vector<Object*> posts;
+  for (int i = 0; i < 100; ++i) posts.push_back(&make("Post" + std::to_string(i), {0, 0, float(i)}, true));
+  frame();
+  // The player walks the row and back: it meets every post still there, each once a walk.
+  auto walk = [&](bool forward) {
+    player.transform().setPosition({0, 0, -5});
+    frame();
+    std::set<Pair> met;
+    for (int step = 0; step <= 100; ++step) {
+      player.transform().setPosition({0, 0, float(forward ? step : 100 - step)});
+      for (const Pair& p : frame()) EXPECT_TRUE(met.insert(p).second) << p.second << " met twice";
+    }
+    std::set<Pair> expected;
+    for (Object* post : posts)
+      if (engine.object(post->id())) expected.insert(pairOf("Player", post->name()));
+    EXPECT_EQ(met, expected) << (forward ? "forward" : "back");
+  };
+  // A few go (gaps left in the row), and one is switched off and on where it stands.
+  for (int i = 3; i < 100; i += 10) engine.destroy(*posts[i]);
+  frame();
+  EXPECT_EQ(world->lastStep().colliders, 91u) << "the player and ninety posts";
+  posts[5]->get<SphereCollider>()->setEnabled(false);
+  frame();
+  posts[5]->get<SphereCollider>()->setEnabled(true);
+  walk(true);
+  // Most of the rest go, over two steps (the gaps are closed).
+  for (int i = 0; i < 100; ++i)
+    if (i % 4 != 1 && engine.object(posts[i]->id())) {
+      engine.destroy(*posts[i]);
+      if (i == 50) frame();
+    }
+  frame();
+  EXPECT_EQ(world->lastStep().colliders, 21u) << "the player and the posts 1, 5, 9 ... 97 but 13, 33, 53, 73, 93";
+  walk(false);
+}
+
 // Every frame some objects fly, change parents, switch off and on, gain or lose colliders and
 // bodies, or go; what the world reports must be what a direct check of every pair finds new.
 TEST_F(MovingCollidersTest, RandomChangesReportWhatADirectCheckOfEveryPairFinds) {
