@@ -49,19 +49,14 @@ void PhysicsWorld::componentDestroyed(ComponentId id) {
   const std::uint32_t slot = it->second;
   index_.erase(it);
   Standing& standing = standings_[slot];
-  const std::uint32_t serial = standing.serial;
   leaveSets(slot);
   tree_.remove(standing.object, slot);
   standing = Standing{};
   freeStandings_.push_back(slot);
   needsCompact_ = true;
-  // Serials are never reused, so a stale key could not match again; dropping it keeps the
-  // contact list as small as the contacts.
-  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
-                                 [serial](std::uint64_t key) {
-                                   return std::uint32_t(key >> 32) == serial || std::uint32_t(key) == serial;
-                                 }),
-                  touching_.end());
+  // Its keys stay in touching_ until the next step makes the list again from that step's
+  // contacts: serials are never reused, so they cannot match meanwhile. (Dropping them here
+  // cost a pass over the contacts for every collider released.)
 }
 
 void PhysicsWorld::compact() {
