@@ -220,8 +220,8 @@ TEST_F(MovingCollidersTest, AColliderTakenUnderABodyBelongsToItUntilTakenOut) {
 
 TEST_F(MovingCollidersTest, StaticsThatLeaveInNumbersLeaveTheOthersFoundAndCounted) {
   Object& player = make("Player", {0, 0, -5}, true, true);
-  std::vector<Object*> posts;
-  for (int i = 0; i < 100; ++i) posts.push_back(&make("Post" + std::to_string(i), {0, 0, float(i)}, true));
+  std::vector<ObjectId> posts;  // ids, as the posts that go are released
+  for (int i = 0; i < 100; ++i) posts.push_back(make("Post" + std::to_string(i), {0, 0, float(i)}, true).id());
   frame();
   // The player walks the row and back: it meets every post still there, each once a walk.
   auto walk = [&](bool forward) {
@@ -233,22 +233,23 @@ TEST_F(MovingCollidersTest, StaticsThatLeaveInNumbersLeaveTheOthersFoundAndCount
       for (const Pair& p : frame()) EXPECT_TRUE(met.insert(p).second) << p.second << " met twice";
     }
     std::set<Pair> expected;
-    for (Object* post : posts)
-      if (engine.object(post->id())) expected.insert(pairOf("Player", post->name()));
+    for (ObjectId post : posts)
+      if (const Object* o = engine.object(post)) expected.insert(pairOf("Player", o->name()));
     EXPECT_EQ(met, expected) << (forward ? "forward" : "back");
   };
   // A few go (gaps left in the row), and one is switched off and on where it stands.
-  for (int i = 3; i < 100; i += 10) engine.destroy(*posts[i]);
+  for (int i = 3; i < 100; i += 10) engine.destroy(*engine.object(posts[i]));
   frame();
   EXPECT_EQ(world->lastStep().colliders, 91u) << "the player and ninety posts";
-  posts[5]->get<SphereCollider>()->setEnabled(false);
+  auto& fifth = *engine.object(posts[5])->get<SphereCollider>();
+  fifth.setEnabled(false);
   frame();
-  posts[5]->get<SphereCollider>()->setEnabled(true);
+  fifth.setEnabled(true);
   walk(true);
   // Most of the rest go, over two steps (the gaps are closed).
   for (int i = 0; i < 100; ++i)
-    if (i % 4 != 1 && engine.object(posts[i]->id())) {
-      engine.destroy(*posts[i]);
+    if (Object* post = engine.object(posts[i]); post && i % 4 != 1) {
+      engine.destroy(*post);
       if (i == 50) frame();
     }
   frame();
