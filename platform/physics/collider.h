@@ -91,6 +91,9 @@ class Collider : public Component {
   mutable bool bodyValid_ = false;
   mutable std::uint64_t bodyVersion_ = 0;
   mutable ComponentId body_{};
+
+  friend class PhysicsWorld;
+  std::uint32_t worldSlot_ = UINT32_MAX;  // the physics world's index for it, once registered
 };
 
 class BoxCollider : public Collider {

@@ -1,5 +1,6 @@
 #include "platform/physics/collider_tree.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "platform/core/engine.h"
@@ -60,7 +61,7 @@ void ColliderTree::addUp(ObjectId id, std::uint32_t count) {
 }
 
 void ColliderTree::add(ObjectId object, std::uint32_t collider) {
-  if (nextOwn_.size() <= collider) nextOwn_.resize(collider + 1, kNone);
+  while (nextOwn_.size() <= collider) nextOwn_.push_back(kNone);
   addUp(object, 1);
   Node* node = nodeOf(object);
   if (!node) return;
@@ -80,8 +81,8 @@ void ColliderTree::remove(ObjectId object, std::uint32_t collider) {
 }
 
 void ColliderTree::clear() {
-  nodes_.assign(nodes_.size(), Node{});
-  nextOwn_.assign(nextOwn_.size(), kNone);
+  std::fill(nodes_.begin(), nodes_.end(), Node{});
+  std::fill(nextOwn_.begin(), nextOwn_.end(), kNone);
 }
 
 void ColliderTree::followParents(const std::vector<ObjectId>& changed) {

@@ -23,7 +23,8 @@ std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), tree_(engine) {}
 
 void PhysicsWorld::add(Collider& collider) {
-  if (index_.count(collider.id())) return;
+  const std::uint32_t known = collider.worldSlot_;
+  if (known < standings_.size() && standings_[known].id == collider.id()) return;
   std::uint32_t slot;
   if (!freeStandings_.empty()) {
     slot = freeStandings_.back();
@@ -37,33 +38,26 @@ void PhysicsWorld::add(Collider& collider) {
   standing.id = collider.id();
   standing.object = collider.object().id();
   standing.serial = nextSerial_++;
-  index_.emplace(collider.id(), slot);
-  entries_.push_back({slot, standing.serial});
+  collider.worldSlot_ = slot;
+  ++registered_;
   added_.push_back({slot, standing.serial});
   tree_.add(standing.object, slot);
 }
 
 void PhysicsWorld::componentDestroyed(ComponentId id) {
-  auto it = index_.find(id);
-  if (it == index_.end()) return;
-  const std::uint32_t slot = it->second;
-  index_.erase(it);
+  const auto* collider = dynamic_cast<const Collider*>(engine_->component(id));
+  if (!collider) return;
+  const std::uint32_t slot = collider->worldSlot_;
+  if (slot >= standings_.size() || !(standings_[slot].id == id)) return;
+  --registered_;
   Standing& standing = standings_[slot];
   leaveSets(slot);
   tree_.remove(standing.object, slot);
   standing = Standing{};
   freeStandings_.push_back(slot);
-  needsCompact_ = true;
   // Its keys stay in touching_ until the next step makes the list again from that step's
   // contacts: serials are never reused, so they cannot match meanwhile. (Dropping them here
   // cost a pass over the contacts for every collider released.)
-}
-
-void PhysicsWorld::compact() {
-  if (!needsCompact_) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [this](const Entry& e) { return !live(e); }),
-                 entries_.end());
-  needsCompact_ = false;
 }
 
 bool PhysicsWorld::stillTakesPart(ComponentId id) const {
@@ -120,11 +114,14 @@ void PhysicsWorld::refillSets(std::uint64_t rigidbodyVersion) {
   statics_.beginRefill();
   moving_.clear();
   tree_.clear();
-  for (const Entry& e : entries_) {
-    standings_[e.collider].kind = Kind::Out;
-    tree_.add(standings_[e.collider].object, e.collider);
+  // Slots in any order: the sets keep their own order, and counts do not depend on it.
+  const auto slots = static_cast<std::uint32_t>(standings_.size());
+  for (std::uint32_t slot = 0; slot < slots; ++slot) {
+    standings_[slot].kind = Kind::Out;
+    if (standings_[slot].serial != 0) tree_.add(standings_[slot].object, slot);
   }
-  for (const Entry& e : entries_) reconsider(e.collider, rigidbodyVersion);
+  for (std::uint32_t slot = 0; slot < slots; ++slot)
+    if (standings_[slot].serial != 0) reconsider(slot, rigidbodyVersion);
   bulk_ = false;
   statics_.endRefill();
 }
@@ -156,7 +153,6 @@ void PhysicsWorld::qualify(std::uint32_t i, std::uint32_t j) {
 }
 
 void PhysicsWorld::physicsStep(Engine& engine) {
-  compact();
   counts_ = {};
   ++stepNumber_;
 
@@ -191,9 +187,10 @@ void PhysicsWorld::physicsStep(Engine& engine) {
     Part part;
     part.id = id;
     part.serial = serial;
-    part.body = c->placedRigidbody(rigidbodyVersion);
+    const Collider::Placement placed = c->placed(rigidbodyVersion);
+    part.body = placed.body;
     part.trigger = c->isTrigger;
-    part.shape = c->placedShape();
+    part.shape = *placed.shape;
     proxies_.push_back({serial, physics::boundsOf(part.shape), true});
     parts_.push_back(std::move(part));
   }

@@ -42,7 +42,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -78,7 +77,7 @@ class PhysicsWorld : public EngineSystem {
   void add(Collider& collider);
 
   const StepCounts& lastStep() const { return counts_; }
-  std::size_t registeredCount() const { return index_.size(); }
+  std::size_t registeredCount() const { return registered_; }
   // How many registered colliders the object and its subtree hold, as the world counts them
   // after its last step (tests).
   std::size_t collidersUnder(ObjectId object) const { return tree_.countUnder(object); }
@@ -86,7 +85,8 @@ class PhysicsWorld : public EngineSystem {
   std::size_t movingStaticCount() const { return statics_.movingCount(); }
 
  private:
-  // A registered collider, by the world's index for it (a slot of standings_).
+  // A collider registered since the last step, by the world's index for it (a slot of
+  // standings_) and its serial, in case the slot was freed and taken again meanwhile.
   struct Entry {
     std::uint32_t collider = 0;
     std::uint32_t serial = 0;
@@ -115,7 +115,6 @@ class PhysicsWorld : public EngineSystem {
     bool trigger = false;
   };
 
-  void compact();
   bool stillTakesPart(ComponentId id) const;
   bool live(const Entry& e) const { return standings_[e.collider].serial == e.serial; }
   // Works out the collider's standing again and moves it between the sets.
@@ -129,10 +128,9 @@ class PhysicsWorld : public EngineSystem {
   void tell(ComponentId receiverCollider, Collider& other, bool trigger);
 
   Engine* engine_;
-  std::vector<Entry> entries_;  // registration order, so ascending serials
   std::vector<Standing> standings_;
   std::vector<std::uint32_t> freeStandings_;
-  std::unordered_map<ComponentId, std::uint32_t> index_;  // registered colliders' slots
+  std::size_t registered_ = 0;
   std::vector<Entry> added_;    // registered since the last step
   std::vector<std::pair<std::uint32_t, std::uint32_t>> moving_;  // (serial, collider), ascending
   std::vector<std::pair<std::uint32_t, std::uint32_t>> movingScratch_;
@@ -143,7 +141,6 @@ class PhysicsWorld : public EngineSystem {
   std::uint64_t stepNumber_ = 0;
   std::uint32_t nextSerial_ = 1;
   std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
-  bool needsCompact_ = false;
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
   std::vector<Part> parts_;

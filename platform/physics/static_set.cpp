@@ -62,32 +62,13 @@ std::vector<StaticSet::Member>::iterator StaticSet::findStill(std::uint32_t coll
   auto it = std::lower_bound(still_.begin(), still_.end(), w, [](const Member& p, const Where& key) {
     return p.low < key.low || (p.low == key.low && p.serial < key.serial);
   });
-  // A gap the collider left keeps its key: it may stand just before the collider's place.
-  while (it != still_.end() && it->collider != collider && it->low == w.low && it->serial == w.serial) ++it;
   if (it == still_.end() || it->collider != collider)  // a key that does not order (NaN bounds)
     it = std::find_if(still_.begin(), still_.end(), [&](const Member& p) { return p.collider == collider; });
   return it;
 }
 
-void StaticSet::moveStill(std::vector<Member>::iterator it, const Member& moved) {
-  // Things that move a little move a few places: shift the ones in between, not the array.
-  where_[moved.collider].low = moved.low;
-  widestStill_ = std::max(widestStill_, moved.high - moved.low);
-  if (it != still_.begin() && before(moved, *(it - 1))) {
-    auto to = std::upper_bound(still_.begin(), it, moved, before);
-    std::move_backward(to, it, it + 1);
-    *to = moved;
-  } else if (it + 1 != still_.end() && before(*(it + 1), moved)) {
-    auto to = std::lower_bound(it + 1, still_.end(), moved, before);
-    std::move(it + 1, to, it);
-    *(to - 1) = moved;
-  } else {
-    *it = moved;
-  }
-}
-
 void StaticSet::startFlying(std::vector<Member>::iterator it, const Member& moved, std::uint64_t step) {
-  still_.erase(it);
+  still_.erase(it, it + 1);
   Where& w = where_[moved.collider];
   w.flying = true;
   w.place = static_cast<std::uint32_t>(flying_.size());
@@ -122,8 +103,9 @@ void StaticSet::update(std::uint32_t collider, const physics::Aabb& bounds, std:
     startFlying(it, moved, step);
     return;
   }
-  w.movedInStep = step;
-  moveStill(it, moved);
+  still_.erase(it, it + 1);
+  placeStill(moved);
+  where_[collider].movedInStep = step;
 }
 
 void StaticSet::leave(std::uint32_t collider) {
@@ -137,11 +119,7 @@ void StaticSet::leave(std::uint32_t collider) {
     }
     flying_.pop_back();
   } else if (!refilling_) {
-    // Keeps its key, so the order and the searches stand.
-    if (auto it = findStill(collider); it != still_.end()) {
-      it->collider = kGap;
-      ++gaps_;
-    }
+    if (auto it = findStill(collider); it != still_.end()) still_.erase(it, it + 1);
   }
   w = Where{};
 }
@@ -149,7 +127,6 @@ void StaticSet::leave(std::uint32_t collider) {
 void StaticSet::beginRefill() {
   still_.clear();
   flying_.clear();
-  gaps_ = 0;
   for (Where& w : where_) w = Where{};
   refilling_ = true;
 }
@@ -186,11 +163,6 @@ void StaticSet::endRefill() {
 }
 
 void StaticSet::prepare(std::uint64_t step) {
-  if (gaps_ > 0 && gaps_ * 8 >= still_.size()) {
-    still_.erase(std::remove_if(still_.begin(), still_.end(), [](const Member& m) { return m.collider == kGap; }),
-                 still_.end());
-    gaps_ = 0;
-  }
 
   // Insertion sort: the moving statics move a little each step. Past a budget of moves the
   // order changed a lot and a full sort is cheaper; the keys are finite, so they order.
@@ -221,7 +193,7 @@ void StaticSet::prepare(std::uint64_t step) {
     widestFlying_ = std::max(widestFlying_, m.high - m.low);
     flying_[kept++] = m;
   }
-  flying_.resize(kept);
+  flying_.erase(flying_.begin() + std::ptrdiff_t(kept), flying_.end());
 }
 
 }  // namespace engine

@@ -4,10 +4,9 @@
 // where a query is a binary search and a short scan. A static that moves in two steps running
 // (a collected coin on its flight, a turning saw) leaves that array for a small one of its own,
 // sorted again each step by insertion sort, so the big array is not shifted every step; one
-// that has not moved for kSettleSteps goes back. A static that moves once moves a few places in
-// the big array. Bounds that do not order (NaN) stay in the big array. A still member that
-// leaves stays as a gap, skipped by queries, until gaps are an eighth of the array: then one
-// pass closes them, so a level torn down collider by collider costs linear time, not squared.
+// that has not moved for kSettleSteps goes back. A static that moves once is taken out of the
+// big array and put back in its new place. Bounds that do not order (NaN) stay in the big
+// array.
 //
 // Members are named by the physics world's index for the collider. Owned by the physics world;
 // single-threaded; never fails.
@@ -56,7 +55,7 @@ class StaticSet {
     scan(flying_, widestFlying_, bounds, fn);
   }
 
-  std::size_t size() const { return still_.size() - gaps_ + flying_.size(); }
+  std::size_t size() const { return still_.size() + flying_.size(); }
   std::size_t movingCount() const { return flying_.size(); }
   int axis() const { return axis_; }
 
@@ -70,12 +69,9 @@ class StaticSet {
     std::uint64_t movedInStep = 0;  // 0: never moved since it joined
   };
 
-  static constexpr std::uint32_t kGap = UINT32_MAX;  // Member::collider of a left still member
-
   Member make(std::uint32_t collider, std::uint32_t serial, ComponentId id, const physics::Aabb& bounds) const;
   void placeStill(const Member& member);
   std::vector<Member>::iterator findStill(std::uint32_t collider);
-  void moveStill(std::vector<Member>::iterator it, const Member& moved);
   void startFlying(std::vector<Member>::iterator it, const Member& moved, std::uint64_t step);
 
   template <class Fn>
@@ -88,7 +84,6 @@ class StaticSet {
   int axis_ = 2;
   float widestStill_ = 0.f;      // the largest high - low placed in still_ since the last refill
   float widestFlying_ = 0.f;     // the largest in flying_ at the last prepare()
-  std::size_t gaps_ = 0;          // left members still in still_
   bool refilling_ = false;
 };
 
@@ -101,7 +96,7 @@ void StaticSet::scan(const std::vector<Member>& members, float widest, const phy
   auto it = std::lower_bound(members.begin(), members.end(), low - reach,
                              [](const Member& m, float key) { return m.low < key; });
   for (; it != members.end() && !(it->low > high); ++it)
-    if (it->collider != kGap && it->bounds.overlaps(bounds)) fn(*it);
+    if (it->bounds.overlaps(bounds)) fn(*it);
 }
 
 }  // namespace engine
