@@ -45,34 +45,55 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 bool Collider::takesPart() const { return isActiveAndEnabled() && !isMarkedForDestruction(); }
 
-bool Collider::chainVersions(std::uint64_t (&out)[kMaxCachedDepth], int* depth) const {
+bool Collider::chainLinks(ChainLink (&out)[kMaxCachedDepth], int* depth) const {
   int n = 0;
   for (const Transform* t = &transform(); t; t = t->parent()) {
     if (n == kMaxCachedDepth) return false;
-    out[n++] = t->version();
+    out[n++] = {t->version(), t->object().id()};
   }
   *depth = n;
   return true;
 }
 
-bool Collider::keepChain() const {
-  std::uint64_t now[kMaxCachedDepth];
+void Collider::keepChain() const {
+  ChainLink now[kMaxCachedDepth];
   int depth = 0;
-  if (!chainVersions(now, &depth)) {
+  if (!chainLinks(now, &depth)) {
     chainDepth_ = -1;
     shapeValid_ = bodyValid_ = false;
-    return false;
+    return;
   }
-  if (depth == chainDepth_ && std::equal(now, now + depth, chain_)) return true;
+  if (depth != chainDepth_) {
+    shapeValid_ = bodyValid_ = false;
+  } else {
+    for (int i = 0; i < depth; ++i) {
+      if (now[i].version != chain_[i].version) shapeValid_ = false;
+      if (!(now[i].object == chain_[i].object)) bodyValid_ = false;
+    }
+  }
   std::copy(now, now + depth, chain_);
   chainDepth_ = depth;
-  shapeValid_ = bodyValid_ = false;
-  return false;
 }
 
 const physics::WorldShape& Collider::placedShape() const {
+  keepChain();
+  return shapeAfterChain();
+}
+
+Rigidbody* Collider::placedRigidbody(std::uint64_t rigidbodyVersion) const {
+  keepChain();
+  return bodyAfterChain(rigidbodyVersion);
+}
+
+Collider::Placement Collider::placed(std::uint64_t rigidbodyVersion) const {
+  keepChain();
+  Rigidbody* body = bodyAfterChain(rigidbodyVersion);
+  return {body, &shapeAfterChain()};
+}
+
+const physics::WorldShape& Collider::shapeAfterChain() const {
   const ShapeFields fields = shapeFields();
-  if (!keepChain() || !shapeValid_ || !(fields == shapeFields_)) {
+  if (!shapeValid_ || !(fields == shapeFields_)) {
     shape_ = worldShape();
     shapeFields_ = fields;
     shapeValid_ = chainDepth_ >= 0;
@@ -80,9 +101,8 @@ const physics::WorldShape& Collider::placedShape() const {
   return shape_;
 }
 
-Rigidbody* Collider::placedRigidbody(std::uint64_t rigidbodyVersion) const {
-  if (keepChain() && bodyValid_ && bodyVersion_ == rigidbodyVersion)
-    return static_cast<Rigidbody*>(engine().component(body_));
+Rigidbody* Collider::bodyAfterChain(std::uint64_t rigidbodyVersion) const {
+  if (bodyValid_ && bodyVersion_ == rigidbodyVersion) return static_cast<Rigidbody*>(engine().component(body_));
   Rigidbody* body = attachedRigidbody();
   body_ = body ? body->id() : ComponentId{};
   bodyVersion_ = rigidbodyVersion;

@@ -42,11 +42,19 @@ class Collider : public Component {
   bool takesPart() const;
 
   // worldShape() and attachedRigidbody() as the physics step reads them: remembered, and
-  // computed again (by the same code, so to the same bits) only when a transform of the chain
-  // from this object to its root, a shape field, or the set of enabled rigid bodies
-  // (`rigidbodyVersion`, Engine::typeVersion of Rigidbody) changed.
+  // computed again (by the same code, so to the same bits) only when what they depend on
+  // changed: the shape when a transform of the chain from this object to its root or a shape
+  // field did; the body when an object of that chain was replaced (a new parent) or the set of
+  // enabled rigid bodies (`rigidbodyVersion`, Engine::typeVersion of Rigidbody) changed. A
+  // collider that moves thus keeps its body without looking for it again.
   const physics::WorldShape& placedShape() const;
   Rigidbody* placedRigidbody(std::uint64_t rigidbodyVersion) const;
+  // Both, for one walk of the chain.
+  struct Placement {
+    Rigidbody* body = nullptr;
+    const physics::WorldShape* shape = nullptr;
+  };
+  Placement placed(std::uint64_t rigidbodyVersion) const;
 
   void onCreate() override;
 
@@ -62,12 +70,20 @@ class Collider : public Component {
 
  private:
   static constexpr int kMaxCachedDepth = 8;
-  // The versions of the transforms from this object up; false when the chain is too deep.
-  bool chainVersions(std::uint64_t (&out)[kMaxCachedDepth], int* depth) const;
-  // True when the chain is as cached; otherwise re-caches it and drops what depends on it.
-  bool keepChain() const;
+  struct ChainLink {
+    std::uint64_t version = 0;  // of the object's transform
+    ObjectId object;
+  };
+  // The chain from this object up; false when it is too deep to cache.
+  bool chainLinks(ChainLink (&out)[kMaxCachedDepth], int* depth) const;
+  // Re-caches the chain and drops what its changes touch: the shape when a version changed,
+  // the body when an object did.
+  void keepChain() const;
+  // The remembered shape and body, worked out again if dropped; after keepChain().
+  const physics::WorldShape& shapeAfterChain() const;
+  Rigidbody* bodyAfterChain(std::uint64_t rigidbodyVersion) const;
 
-  mutable std::uint64_t chain_[kMaxCachedDepth] = {};
+  mutable ChainLink chain_[kMaxCachedDepth] = {};
   mutable int chainDepth_ = -1;  // -1: nothing cached
   mutable ShapeFields shapeFields_{};
   mutable physics::WorldShape shape_{};
@@ -75,6 +91,9 @@ class Collider : public Component {
   mutable bool bodyValid_ = false;
   mutable std::uint64_t bodyVersion_ = 0;
   mutable ComponentId body_{};
+
+  friend class PhysicsWorld;
+  std::uint32_t worldSlot_ = UINT32_MAX;  // the physics world's index for it, once registered
 };
 
 class BoxCollider : public Collider {

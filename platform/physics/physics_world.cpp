@@ -20,39 +20,44 @@ std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine) {}
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(&engine), tree_(engine) {}
 
 void PhysicsWorld::add(Collider& collider) {
-  Standing standing;
-  standing.serial = nextSerial_;
-  if (!standing_.emplace(collider.id(), standing).second) return;
-  entries_.push_back({collider.id(), nextSerial_});
-  added_.push_back(collider.id());
-  ++nextSerial_;
+  const std::uint32_t known = collider.worldSlot_;
+  if (known < standings_.size() && standings_[known].id == collider.id()) return;
+  std::uint32_t slot;
+  if (!freeStandings_.empty()) {
+    slot = freeStandings_.back();
+    freeStandings_.pop_back();
+  } else {
+    slot = static_cast<std::uint32_t>(standings_.size());
+    standings_.emplace_back();
+  }
+  Standing& standing = standings_[slot];
+  standing = Standing{};
+  standing.id = collider.id();
+  standing.object = collider.object().id();
+  standing.serial = nextSerial_++;
+  collider.worldSlot_ = slot;
+  ++registered_;
+  added_.push_back({slot, standing.serial});
+  tree_.add(standing.object, slot);
 }
 
 void PhysicsWorld::componentDestroyed(ComponentId id) {
-  auto it = standing_.find(id);
-  if (it == standing_.end()) return;
-  const std::uint32_t serial = it->second.serial;
-  leaveSets(it->second);
-  standing_.erase(it);
-  needsCompact_ = true;
-  // Serials are never reused, so a stale key could not match again; dropping it keeps the
-  // contact list as small as the contacts.
-  touching_.erase(std::remove_if(touching_.begin(), touching_.end(),
-                                 [serial](std::uint64_t key) {
-                                   return std::uint32_t(key >> 32) == serial || std::uint32_t(key) == serial;
-                                 }),
-                  touching_.end());
-}
-
-void PhysicsWorld::compact() {
-  if (!needsCompact_) return;
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [this](const Entry& e) { return standing_.find(e.id) == standing_.end(); }),
-                 entries_.end());
-  needsCompact_ = false;
+  const auto* collider = dynamic_cast<const Collider*>(engine_->component(id));
+  if (!collider) return;
+  const std::uint32_t slot = collider->worldSlot_;
+  if (slot >= standings_.size() || !(standings_[slot].id == id)) return;
+  --registered_;
+  Standing& standing = standings_[slot];
+  leaveSets(slot);
+  tree_.remove(standing.object, slot);
+  standing = Standing{};
+  freeStandings_.push_back(slot);
+  // Its keys stay in touching_ until the next step makes the list again from that step's
+  // contacts: serials are never reused, so they cannot match meanwhile. (Dropping them here
+  // cost a pass over the contacts for every collider released.)
 }
 
 bool PhysicsWorld::stillTakesPart(ComponentId id) const {
@@ -60,152 +65,72 @@ bool PhysicsWorld::stillTakesPart(ComponentId id) const {
   return c && c->takesPart();
 }
 
-namespace {
-
-float along(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
-
-template <class Proxy>
-bool staticBefore(const Proxy& p, float low, std::uint32_t serial) {
-  return p.low < low || (p.low == low && p.serial < serial);
-}
-
-}  // namespace
-
-std::vector<std::pair<std::uint32_t, ComponentId>>::iterator PhysicsWorld::movingPlace(std::uint32_t serial) {
+std::vector<std::pair<std::uint32_t, std::uint32_t>>::iterator PhysicsWorld::movingPlace(std::uint32_t serial) {
   return std::lower_bound(moving_.begin(), moving_.end(), serial,
                           [](const auto& entry, std::uint32_t s) { return entry.first < s; });
 }
 
-void PhysicsWorld::leaveSets(Standing& standing) {
+void PhysicsWorld::leaveSets(std::uint32_t collider) {
+  Standing& standing = standings_[collider];
   if (standing.kind == Kind::Moving) {
     auto it = movingPlace(standing.serial);
     if (it != moving_.end() && it->first == standing.serial) moving_.erase(it);
-  } else if (standing.kind == Kind::Static && !bulk_) {
-    if (auto it = findStatic(standing); it != statics_.end()) statics_.erase(it);
+  } else if (standing.kind == Kind::Static) {
+    statics_.leave(collider);
   }
   standing.kind = Kind::Out;
 }
 
-void PhysicsWorld::placeStatic(ComponentId id, Standing& standing, const physics::Aabb& bounds) {
-  StaticProxy proxy;
-  proxy.low = along(bounds.min, axis_);
-  proxy.high = along(bounds.max, axis_);
-  proxy.serial = standing.serial;
-  proxy.id = id;
-  proxy.bounds = bounds;
-  standing.low = proxy.low;
-  standing.kind = Kind::Static;
-  widestStatic_ = std::max(widestStatic_, proxy.high - proxy.low);
-  if (bulk_) {
-    statics_.push_back(proxy);
-    return;
-  }
-  auto it = std::lower_bound(statics_.begin(), statics_.end(), proxy, [](const StaticProxy& p, const StaticProxy& q) {
-    return staticBefore(p, q.low, q.serial);
-  });
-  statics_.insert(it, proxy);
-}
-
-std::vector<PhysicsWorld::StaticProxy>::iterator PhysicsWorld::findStatic(const Standing& standing) {
-  auto it = std::lower_bound(statics_.begin(), statics_.end(), standing,
-                             [](const StaticProxy& p, const Standing& s) { return staticBefore(p, s.low, s.serial); });
-  if (it == statics_.end() || it->serial != standing.serial)  // a key that does not order (NaN bounds)
-    it = std::find_if(statics_.begin(), statics_.end(), [&](const StaticProxy& p) { return p.serial == standing.serial; });
-  return it;
-}
-
-void PhysicsWorld::moveStatic(ComponentId id, Standing& standing, const physics::Aabb& bounds) {
-  auto it = findStatic(standing);
-  if (it == statics_.end()) {
-    placeStatic(id, standing, bounds);
-    return;
-  }
-  // Things that move a little move a few places: shift the ones in between, not the array.
-  StaticProxy proxy = *it;
-  proxy.bounds = bounds;
-  proxy.low = along(bounds.min, axis_);
-  proxy.high = along(bounds.max, axis_);
-  standing.low = proxy.low;
-  widestStatic_ = std::max(widestStatic_, proxy.high - proxy.low);
-  auto before = [](const StaticProxy& p, const StaticProxy& q) { return staticBefore(p, q.low, q.serial); };
-  if (it != statics_.begin() && before(proxy, *(it - 1))) {
-    auto to = std::upper_bound(statics_.begin(), it, proxy, before);
-    std::move_backward(to, it, it + 1);
-    *to = proxy;
-  } else if (it + 1 != statics_.end() && before(*(it + 1), proxy)) {
-    auto to = std::lower_bound(it + 1, statics_.end(), proxy, before);
-    std::move(it + 1, to, it);
-    *(to - 1) = proxy;
-  } else {
-    *it = proxy;
-  }
-}
-
-void PhysicsWorld::reconsider(ComponentId id, Standing& standing, std::uint64_t rigidbodyVersion) {
+void PhysicsWorld::reconsider(std::uint32_t collider, std::uint64_t rigidbodyVersion) {
+  Standing& standing = standings_[collider];
   if (standing.seenInStep == stepNumber_) return;
   standing.seenInStep = stepNumber_;
-  auto* c = static_cast<Collider*>(engine_->component(id));
+  auto* c = static_cast<Collider*>(engine_->component(standing.id));
   Kind now = Kind::Out;
-  if (c && c->takesPart()) now = c->placedRigidbody(rigidbodyVersion) ? Kind::Moving : Kind::Static;
+  Collider::Placement placed;
+  if (c && c->takesPart()) {
+    placed = c->placed(rigidbodyVersion);
+    now = placed.body ? Kind::Moving : Kind::Static;
+  }
   if (now == Kind::Moving && standing.kind == Kind::Moving) return;
   if (now == Kind::Static && standing.kind == Kind::Static && !bulk_) {
-    moveStatic(id, standing, physics::boundsOf(c->placedShape()));
+    statics_.update(collider, physics::boundsOf(*placed.shape), stepNumber_);
     return;
   }
-  leaveSets(standing);
+  leaveSets(collider);
   if (now == Kind::Static) {
-    placeStatic(id, standing, physics::boundsOf(c->placedShape()));
+    statics_.place(collider, standing.serial, standing.id, physics::boundsOf(*placed.shape));
+    standing.kind = Kind::Static;
   } else if (now == Kind::Moving) {
-    auto it = movingPlace(standing.serial);
-    moving_.insert(it, {standing.serial, id});
+    moving_.insert(movingPlace(standing.serial), {standing.serial, collider});
     standing.kind = Kind::Moving;
   }
 }
 
-void PhysicsWorld::reconsiderTree(const Object& root, std::uint64_t rigidbodyVersion) {
-  for (ComponentId id : root.componentIds())
-    if (auto it = standing_.find(id); it != standing_.end()) reconsider(id, it->second, rigidbodyVersion);
-  const Transform& t = root.transform();
-  for (std::size_t i = 0; i < t.childCount(); ++i)
-    if (const Transform* child = t.child(i)) reconsiderTree(child->object(), rigidbodyVersion);
+void PhysicsWorld::refillSets(std::uint64_t rigidbodyVersion) {
+  // Everything may have changed (a scene loaded or unloaded): start the sets and the counts
+  // under objects again from what is there now.
+  bulk_ = true;
+  statics_.beginRefill();
+  moving_.clear();
+  tree_.clear();
+  // Slots in any order: the sets keep their own order, and counts do not depend on it.
+  const auto slots = static_cast<std::uint32_t>(standings_.size());
+  for (std::uint32_t slot = 0; slot < slots; ++slot) {
+    standings_[slot].kind = Kind::Out;
+    if (standings_[slot].serial != 0) tree_.add(standings_[slot].object, slot);
+  }
+  for (std::uint32_t slot = 0; slot < slots; ++slot)
+    if (standings_[slot].serial != 0) reconsider(slot, rigidbodyVersion);
+  bulk_ = false;
+  statics_.endRefill();
 }
 
-void PhysicsWorld::rebuildStatics() {
-  // The axis along which the static bounds spread the most, for the whole set.
-  double sum[3] = {0, 0, 0}, sum2[3] = {0, 0, 0};
-  for (const StaticProxy& p : statics_) {
-    Vec3 c = (p.bounds.min + p.bounds.max) * 0.5f;
-    for (int a = 0; a < 3; ++a) {
-      sum[a] += along(c, a);
-      sum2[a] += double(along(c, a)) * along(c, a);
-    }
-  }
-  if (statics_.size() >= 2) {
-    const double n = double(statics_.size());
-    int best = 2;
-    double bestVar = -1;
-    for (int a = 0; a < 3; ++a) {
-      double var = sum2[a] / n - (sum[a] / n) * (sum[a] / n);
-      if (var > bestVar) best = a, bestVar = var;
-    }
-    axis_ = best;
-  }
-  widestStatic_ = 0.f;
-  for (StaticProxy& p : statics_) {
-    p.low = along(p.bounds.min, axis_);
-    p.high = along(p.bounds.max, axis_);
-    widestStatic_ = std::max(widestStatic_, p.high - p.low);
-    standing_[p.id].low = p.low;
-  }
-  std::sort(statics_.begin(), statics_.end(),
-            [](const StaticProxy& p, const StaticProxy& q) { return staticBefore(p, q.low, q.serial); });
-}
-
-bool PhysicsWorld::staticPart(const StaticProxy& proxy, Part& part) const {
-  auto* c = static_cast<Collider*>(engine_->component(proxy.id));
+bool PhysicsWorld::staticPart(const StaticSet::Member& member, Part& part) const {
+  auto* c = static_cast<Collider*>(engine_->component(member.id));
   if (!c) return false;
-  part.id = proxy.id;
-  part.serial = proxy.serial;
+  part.id = member.id;
+  part.serial = member.serial;
   part.body = nullptr;
   part.trigger = c->isTrigger;
   part.shape = c->placedShape();
@@ -228,42 +153,44 @@ void PhysicsWorld::qualify(std::uint32_t i, std::uint32_t j) {
 }
 
 void PhysicsWorld::physicsStep(Engine& engine) {
-  compact();
   counts_ = {};
   ++stepNumber_;
 
   // 1. Who takes part, where: only what changed is looked at again.
   const std::uint64_t rigidbodyVersion = engine.typeVersion(typeid(Rigidbody));
   if (engine.everythingChanged()) {
-    bulk_ = true;
-    statics_.clear();
-    moving_.clear();
-    for (auto& [id, standing] : standing_) standing.kind = Kind::Out;
-    for (const Entry& e : entries_) reconsider(e.id, standing_[e.id], rigidbodyVersion);
-    bulk_ = false;
-    rebuildStatics();
+    refillSets(rigidbodyVersion);
   } else {
-    for (ComponentId id : added_)
-      if (auto it = standing_.find(id); it != standing_.end()) reconsider(id, it->second, rigidbodyVersion);
-    for (ObjectId id : engine.changedObjects())
-      if (const Object* o = engine.object(id)) reconsiderTree(*o, rigidbodyVersion);
+    for (const Entry& e : added_)
+      if (live(e)) reconsider(e.collider, rigidbodyVersion);
+    const std::vector<ObjectId>& changed = engine.changedObjects();
+    tree_.followParents(changed);
+    for (ObjectId id : changed) {
+      const Object* o = engine.object(id);
+      if (!o) continue;
+      found_.clear();
+      tree_.collect(*o, found_);
+      for (std::uint32_t collider : found_) reconsider(collider, rigidbodyVersion);
+    }
     // Moving colliders are few and move: looked at every step.
     movingScratch_ = moving_;
-    for (const auto& [serial, id] : movingScratch_)
-      if (auto it = standing_.find(id); it != standing_.end()) reconsider(id, it->second, rigidbodyVersion);
+    for (const auto& [serial, collider] : movingScratch_) reconsider(collider, rigidbodyVersion);
   }
+  statics_.prepare(stepNumber_);
   added_.clear();
 
   parts_.clear();
   proxies_.clear();
-  for (const auto& [serial, id] : moving_) {
+  for (const auto& [serial, collider] : moving_) {
+    const ComponentId id = standings_[collider].id;
     auto* c = static_cast<Collider*>(engine.component(id));
     Part part;
     part.id = id;
     part.serial = serial;
-    part.body = c->placedRigidbody(rigidbodyVersion);
+    const Collider::Placement placed = c->placed(rigidbodyVersion);
+    part.body = placed.body;
     part.trigger = c->isTrigger;
-    part.shape = c->placedShape();
+    part.shape = *placed.shape;
     proxies_.push_back({serial, physics::boundsOf(part.shape), true});
     parts_.push_back(std::move(part));
   }
@@ -273,21 +200,14 @@ void PhysicsWorld::physicsStep(Engine& engine) {
   broadphase_.update(proxies_);
   candidates_.clear();
   broadphase_.forEachOverlap([this](std::uint32_t i, std::uint32_t j) { qualify(i, j); });
-  // Margins cover the rounding of high - low, so no static that reaches the query is skipped.
-  const float reach = widestStatic_ * 1.0001f + 1e-3f;
   const std::size_t movingCount = parts_.size();
   for (std::size_t m = 0; m < movingCount; ++m) {
-    const physics::Aabb bounds = proxies_[m].bounds;
-    const float low = along(bounds.min, axis_), high = along(bounds.max, axis_);
-    auto it = std::lower_bound(statics_.begin(), statics_.end(), low - reach,
-                               [](const StaticProxy& p, float key) { return p.low < key; });
-    for (; it != statics_.end() && !(it->low > high); ++it) {
-      if (!it->bounds.overlaps(bounds)) continue;
+    statics_.forEachOverlapping(proxies_[m].bounds, [&](const StaticSet::Member& member) {
       Part part;
-      if (!staticPart(*it, part)) continue;
+      if (!staticPart(member, part)) return;
       parts_.push_back(std::move(part));
       qualify(static_cast<std::uint32_t>(m), static_cast<std::uint32_t>(parts_.size() - 1));
-    }
+    });
   }
   std::sort(candidates_.begin(), candidates_.end(),
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });

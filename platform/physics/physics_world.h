@@ -22,11 +22,13 @@
 //      their own object, not the body's.
 // A lasting contact is reported once; a pair that separates and touches again is reported again.
 //
-// Static set: sorted by (lower bound along its axis, serial). Cost: a change moves the entry
-// (a binary search and a shift of the array); a moving collider's query costs a binary search
-// plus the statics whose lower bound lies within the widest static's extent before its own.
-// A static collider's shape fields written by code take effect at its next listed change (a
-// move, enable, activation); a moving collider's at once.
+// Finding the colliders under a changed object costs a look at each object on the way down to
+// them, not at every object and component of the subtree (collider_tree.h). The static set
+// keeps the statics that move every step apart from the still ones (static_set.h), so a moving
+// static costs a few places in a small array, not a shift of the big one. A moving collider's
+// query costs a binary search in each plus the statics whose lower bound lies within the
+// widest static's extent before its own. A static collider's shape fields written by code take
+// effect at its next listed change (a move, enable, activation); a moving collider's at once.
 //
 // Order: pairs are reported in the order of their colliders' registration (the earlier-made
 // collider of a pair first, then by the other), and within a pair the earlier collider's
@@ -40,13 +42,14 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
 #include "platform/physics/broadphase.h"
+#include "platform/physics/collider_tree.h"
 #include "platform/physics/shapes.h"
+#include "platform/physics/static_set.h"
 
 namespace engine {
 
@@ -74,27 +77,28 @@ class PhysicsWorld : public EngineSystem {
   void add(Collider& collider);
 
   const StepCounts& lastStep() const { return counts_; }
-  std::size_t registeredCount() const { return standing_.size(); }
+  std::size_t registeredCount() const { return registered_; }
+  // How many registered colliders the object and its subtree hold, as the world counts them
+  // after its last step (tests).
+  std::size_t collidersUnder(ObjectId object) const { return tree_.countUnder(object); }
+  // How many statics are kept apart as moving every step (tests, benchmarks).
+  std::size_t movingStaticCount() const { return statics_.movingCount(); }
 
  private:
+  // A collider registered since the last step, by the world's index for it (a slot of
+  // standings_) and its serial, in case the slot was freed and taken again meanwhile.
   struct Entry {
-    ComponentId id;
-    std::uint32_t serial;
+    std::uint32_t collider = 0;
+    std::uint32_t serial = 0;
   };
   enum class Kind : std::uint8_t { Out, Moving, Static };
   // What the world holds about a registered collider since it last looked at it.
   struct Standing {
-    std::uint32_t serial = 0;
+    ComponentId id;
+    ObjectId object;
+    std::uint32_t serial = 0;  // 0: a free slot
     Kind kind = Kind::Out;
     std::uint64_t seenInStep = 0;  // looked at in this step already
-    float low = 0.f;               // a static's sort key (its entry in statics_)
-  };
-  // A member of the static set.
-  struct StaticProxy {
-    float low = 0.f, high = 0.f;  // bounds along axis_
-    std::uint32_t serial = 0;
-    ComponentId id;
-    physics::Aabb bounds;
   };
   // A collider that takes part in this step.
   struct Part {
@@ -111,36 +115,32 @@ class PhysicsWorld : public EngineSystem {
     bool trigger = false;
   };
 
-  void compact();
   bool stillTakesPart(ComponentId id) const;
+  bool live(const Entry& e) const { return standings_[e.collider].serial == e.serial; }
   // Works out the collider's standing again and moves it between the sets.
-  void reconsider(ComponentId id, Standing& standing, std::uint64_t rigidbodyVersion);
-  void reconsiderTree(const Object& root, std::uint64_t rigidbodyVersion);
-  void leaveSets(Standing& standing);
-  void placeStatic(ComponentId id, Standing& standing, const physics::Aabb& bounds);
-  void moveStatic(ComponentId id, Standing& standing, const physics::Aabb& bounds);
-  std::vector<StaticProxy>::iterator findStatic(const Standing& standing);
-  std::vector<std::pair<std::uint32_t, ComponentId>>::iterator movingPlace(std::uint32_t serial);
-  void rebuildStatics();
+  void reconsider(std::uint32_t collider, std::uint64_t rigidbodyVersion);
+  void refillSets(std::uint64_t rigidbodyVersion);
+  void leaveSets(std::uint32_t collider);
+  std::vector<std::pair<std::uint32_t, std::uint32_t>>::iterator movingPlace(std::uint32_t serial);
   // A static collider's part for the exact test; false if it is gone.
-  bool staticPart(const StaticProxy& proxy, Part& part) const;
+  bool staticPart(const StaticSet::Member& member, Part& part) const;
   void qualify(std::uint32_t i, std::uint32_t j);
   void tell(ComponentId receiverCollider, Collider& other, bool trigger);
 
   Engine* engine_;
-  std::vector<Entry> entries_;  // registration order, so ascending serials
-  std::unordered_map<ComponentId, Standing> standing_;
-  std::vector<ComponentId> added_;  // registered since the last step
-  std::vector<std::pair<std::uint32_t, ComponentId>> moving_;  // ascending serials
-  std::vector<std::pair<std::uint32_t, ComponentId>> movingScratch_;
-  std::vector<StaticProxy> statics_;  // Order: (low, serial)
-  int axis_ = 2;
-  float widestStatic_ = 0.f;  // the largest high - low in statics_ since the last rebuild
-  bool bulk_ = false;         // statics_ is being refilled: appended, sorted at the end
+  std::vector<Standing> standings_;
+  std::vector<std::uint32_t> freeStandings_;
+  std::size_t registered_ = 0;
+  std::vector<Entry> added_;    // registered since the last step
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> moving_;  // (serial, collider), ascending
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> movingScratch_;
+  ColliderTree tree_;
+  std::vector<std::uint32_t> found_;  // the colliders under one changed object
+  StaticSet statics_;
+  bool bulk_ = false;  // the sets are being refilled
   std::uint64_t stepNumber_ = 0;
   std::uint32_t nextSerial_ = 1;
   std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
-  bool needsCompact_ = false;
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
   std::vector<Part> parts_;
