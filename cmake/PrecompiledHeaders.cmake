@@ -1,8 +1,7 @@
 # Precompiled headers for a cold build (a clean clone in CI): most files of the engine and the
 # layers above it read the JSON library through the engine's headers, and every test file reads
 # the test framework. Parsing those once per target instead of once per file is a large share of
-# a cold build's processor time. Each target gets its own precompiled header, so no target waits
-# for another's.
+# a cold build's processor time.
 #
 # Off by default under a compiler cache: the cache cannot keep a compile that reads a precompiled
 # header, so every file would be compiled afresh. Headers a file forgets to include are then also
@@ -104,6 +103,17 @@ function(_plumvane_precompile TARGET)
       set_source_files_properties("${_src}" TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
+  # With gcc, targets that precompile the same headers share the first one's: one build of it,
+  # and one file of about a hundred megabytes instead of one per target. gcc accepts it from a
+  # target with other definitions as long as the headers do not read them (and says so, under
+  # -Winvalid-pch, when they do); clang does not, so there each target builds its own.
+  string(MD5 _key "${_headers}")
+  get_property(_donor GLOBAL PROPERTY "_plumvane_pch_${_key}")
+  if(_donor AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${TARGET} REUSE_FROM ${_donor})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY "_plumvane_pch_${_key}" ${TARGET})
   list(TRANSFORM _headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
   list(TRANSFORM _headers APPEND ">")
   target_precompile_headers(${TARGET} PRIVATE ${_headers})
