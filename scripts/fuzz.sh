@@ -9,6 +9,9 @@
 #   scripts/fuzz.sh 12          # CI: seven targets, 12 s each, one after the other
 #   scripts/fuzz.sh 600 save_file_fuzz level_fuzz   # chosen targets only
 #   PLUMVANE_FUZZ_PARALLEL=1 scripts/fuzz.sh 600     # all side by side, a core each
+#   PLUMVANE_FUZZ_AT_ONCE=2 scripts/fuzz.sh 12       # two at a time (CI: one per core)
+# PLUMVANE_HOST_FONTBAKE and PLUMVANE_HOST_SFXGEN, when set, are another build's tools, used
+# instead of compiling them once more here.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -27,12 +30,19 @@ for tool in clang clang++ cmake; do
   command -v "$tool" >/dev/null || { echo "fuzz.sh: $tool is missing: run scripts/setup-deps.sh" >&2; exit 2; }
 done
 
-sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -g"
+# Line tables only: a finding's stack still names file and line, and the build is much quicker.
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -gline-tables-only"
+at_once="${PLUMVANE_FUZZ_AT_ONCE:-1}"
+if ! [[ "$at_once" =~ ^[0-9]+$ ]] || [ "$at_once" -lt 1 ]; then
+  echo "fuzz.sh: PLUMVANE_FUZZ_AT_ONCE must be a whole number of at least 1, not '$at_once'" >&2
+  exit 2
+fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DPLUMVANE_FUZZ=ON -DPLUMVANE_TESTS=OFF -DPLUMVANE_BENCH=OFF >/dev/null
+  -DPLUMVANE_FUZZ=ON -DPLUMVANE_TESTS=OFF -DPLUMVANE_BENCH=OFF \
+  -DPLUMVANE_HOST_FONTBAKE="${PLUMVANE_HOST_FONTBAKE:-}" -DPLUMVANE_HOST_SFXGEN="${PLUMVANE_HOST_SFXGEN:-}" >/dev/null
 cmake --build "$build" --target plumvane_fuzzers -j "${PLUMVANE_FUZZ_JOBS:-4}" >/dev/null
 
 # Seeds: the files each reader meets in the game and in the tests.
@@ -75,13 +85,17 @@ run_one() {  # TARGET: runs it, then prints its verdict and exec count
   fi
 }
 
-# PLUMVANE_FUZZ_PARALLEL=1 runs the targets side by side, one process (one core) each.
+# PLUMVANE_FUZZ_PARALLEL=1 runs the targets side by side, one process (one core) each;
+# PLUMVANE_FUZZ_AT_ONCE=N at most N of them at a time, each still for the whole SECONDS.
+[ "${PLUMVANE_FUZZ_PARALLEL:-0}" = "1" ] && at_once=${#targets[@]}
 status=0
-if [ "${PLUMVANE_FUZZ_PARALLEL:-0}" = "1" ]; then
-  pids=()
-  for t in "${targets[@]}"; do run_one "$t" & pids+=($!); done
-  for p in "${pids[@]}"; do wait "$p" || status=1; done
-else
-  for t in "${targets[@]}"; do run_one "$t" || status=1; done
-fi
+pids=()
+for t in "${targets[@]}"; do
+  if [ ${#pids[@]} -ge "$at_once" ]; then
+    wait "${pids[0]}" || status=1
+    pids=("${pids[@]:1}")
+  fi
+  run_one "$t" & pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p" || status=1; done
 exit $status

@@ -1,0 +1,136 @@
+# Precompiled headers for a cold build (a clean clone in CI): most files of the engine and the
+# layers above it read the JSON library through the engine's headers, and every test file reads
+# the test framework. Parsing those once per target instead of once per file is a large share of
+# a cold build's processor time.
+#
+# Off by default under a compiler cache: the cache cannot keep a compile that reads a precompiled
+# header, so every file would be compiled afresh. Headers a file forgets to include are then also
+# caught by those builds, which the precompiled header would hide.
+if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+  set(_plumvane_pch_default OFF)
+else()
+  set(_plumvane_pch_default ON)
+endif()
+option(PLUMVANE_PCH "Precompile the JSON library, the standard headers and the test framework" ${_plumvane_pch_default})
+
+# What a target that reads the engine gets, and what a test program gets on top.
+set(PLUMVANE_PCH_ENGINE_HEADERS <nlohmann/json.hpp> <algorithm> <functional> <memory> <optional>
+  <string> <unordered_map> <vector>)
+set(PLUMVANE_PCH_TEST_HEADERS <gtest/gtest.h>)
+set(PLUMVANE_PCH_MOCK_HEADERS <gmock/gmock.h>)
+set(PLUMVANE_PCH_MIN_FILES 5)
+
+# True in OUT when NAME is the engine library or links it, directly or through other targets.
+function(_plumvane_reads_engine OUT NAME)
+  get_property(_known GLOBAL PROPERTY "_plumvane_reads_engine_${NAME}" SET)
+  if(_known)
+    get_property(_answer GLOBAL PROPERTY "_plumvane_reads_engine_${NAME}")
+    set(${OUT} ${_answer} PARENT_SCOPE)
+    return()
+  endif()
+  set(_answer FALSE)
+  if(TARGET ${NAME})
+    get_target_property(_aliased ${NAME} ALIASED_TARGET)
+    if(_aliased)
+      set(NAME ${_aliased})
+    endif()
+    if(NAME STREQUAL "plumvane_platform")
+      set(_answer TRUE)
+    else()
+      get_target_property(_type ${NAME} TYPE)
+      if(_type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(_links ${NAME} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(_links ${NAME} LINK_LIBRARIES)
+      endif()
+      foreach(_link IN LISTS _links)
+        if(TARGET ${_link})
+          _plumvane_reads_engine(_linked ${_link})
+          if(_linked)
+            set(_answer TRUE)
+            break()
+          endif()
+        endif()
+      endforeach()
+    endif()
+  endif()
+  set_property(GLOBAL PROPERTY "_plumvane_reads_engine_${NAME}" ${_answer})
+  set(${OUT} ${_answer} PARENT_SCOPE)
+endfunction()
+
+# Gives one target its precompiled header, from what it links.
+function(_plumvane_precompile TARGET)
+  get_target_property(_type ${TARGET} TYPE)
+  if(NOT _type STREQUAL "EXECUTABLE" AND NOT _type STREQUAL "STATIC_LIBRARY")
+    return()
+  endif()
+  get_target_property(_imported ${TARGET} IMPORTED)
+  if(_imported)
+    return()
+  endif()
+  # Building the header costs about as much as a few files reading it: a small target is
+  # quicker without.
+  get_target_property(_sources ${TARGET} SOURCES)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  list(LENGTH _sources _count)
+  if(_count LESS PLUMVANE_PCH_MIN_FILES)
+    return()
+  endif()
+  get_target_property(_links ${TARGET} LINK_LIBRARIES)
+  if(NOT _links)
+    set(_links "")
+  endif()
+  set(_headers "")
+  _plumvane_reads_engine(_engine ${TARGET})
+  if(_engine)
+    list(APPEND _headers ${PLUMVANE_PCH_ENGINE_HEADERS})
+  endif()
+  if("GTest::gtest" IN_LIST _links OR "GTest::GTest" IN_LIST _links)
+    list(APPEND _headers ${PLUMVANE_PCH_TEST_HEADERS})
+  endif()
+  if("GTest::gmock" IN_LIST _links)
+    list(APPEND _headers ${PLUMVANE_PCH_MOCK_HEADERS})
+  endif()
+  if(NOT _headers)
+    return()
+  endif()
+  # A file built with options of its own (another optimisation level, say) cannot read the
+  # header the target's other files share.
+  foreach(_src IN LISTS _sources)
+    get_source_file_property(_options "${_src}" TARGET_DIRECTORY ${TARGET} COMPILE_OPTIONS)
+    get_source_file_property(_flags "${_src}" TARGET_DIRECTORY ${TARGET} COMPILE_FLAGS)
+    if(_options OR _flags)
+      set_source_files_properties("${_src}" TARGET_DIRECTORY ${TARGET} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+  # With gcc, targets that precompile the same headers share the first one's: one build of it,
+  # and one file of about a hundred megabytes instead of one per target. gcc accepts it from a
+  # target with other definitions as long as the headers do not read them (and says so, under
+  # -Winvalid-pch, when they do); clang does not, so there each target builds its own.
+  string(MD5 _key "${_headers}")
+  get_property(_donor GLOBAL PROPERTY "_plumvane_pch_${_key}")
+  if(_donor AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_precompile_headers(${TARGET} REUSE_FROM ${_donor})
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY "_plumvane_pch_${_key}" ${TARGET})
+  list(TRANSFORM _headers PREPEND "$<$<COMPILE_LANGUAGE:CXX>:")
+  list(TRANSFORM _headers APPEND ">")
+  target_precompile_headers(${TARGET} PRIVATE ${_headers})
+endfunction()
+
+# Gives every C++ target defined in DIR and below its precompiled header. Called once, at the end
+# of the top-level CMakeLists.txt, so that targets added anywhere get one without asking.
+function(plumvane_precompile_headers DIR)
+  if(NOT PLUMVANE_PCH)
+    return()
+  endif()
+  get_property(_targets DIRECTORY "${DIR}" PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_target IN LISTS _targets)
+    _plumvane_precompile(${_target})
+  endforeach()
+  get_property(_subdirs DIRECTORY "${DIR}" PROPERTY SUBDIRECTORIES)
+  foreach(_subdir IN LISTS _subdirs)
+    plumvane_precompile_headers("${_subdir}")
+  endforeach()
+endfunction()
