@@ -11,7 +11,7 @@ namespace {
 class NoReferences final : public engine::FieldReadContext {
  public:
   bool resolveObject(long long, engine::ObjectId*) override { return false; }
-  bool resolveComponent(long long, const std::function<engine::Component*(engine::Object&)>&,
+  bool resolveComponent(long long, engine::Component* (*)(engine::Object&),
                         engine::ComponentId*) override {
     return false;
   }

@@ -70,7 +70,7 @@ class FileBuilder : public FieldReadContext {
     *out = it->second;
     return true;
   }
-  bool resolveComponent(long long localId, const std::function<Component*(Object&)>& pick, ComponentId* out) override {
+  bool resolveComponent(long long localId, Component* (*pick)(Object&), ComponentId* out) override {
     if (auto it = components_.find(localId); it != components_.end()) {
       *out = it->second;
       return true;

@@ -14,7 +14,7 @@
 // integers), ObjectRef, Ref<T>, and std::vector of any of these.
 #pragma once
 
-#include <functional>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -39,8 +39,7 @@ class FieldReadContext {
   virtual ~FieldReadContext() = default;
   virtual bool resolveObject(long long localId, ObjectId* out) = 0;
   // A local id of a component, or of an object (then `pick` chooses a component on it).
-  virtual bool resolveComponent(long long localId, const std::function<Component*(Object&)>& pick,
-                                ComponentId* out) = 0;
+  virtual bool resolveComponent(long long localId, Component* (*pick)(Object&), ComponentId* out) = 0;
   virtual bool loadTemplate(const std::string& file, ObjectId* out, std::string* error) = 0;
 };
 
@@ -199,8 +198,7 @@ struct FieldTraits<Ref<T>> {
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer())
       return (*e = "expected {\"ref\": id} or null", false);
     ComponentId id;
-    auto pick = [](Object& o) -> Component* { return pickFirst(o); };
-    if (!ctx.resolveComponent(j["ref"].get<long long>(), pick, &id))
+    if (!ctx.resolveComponent(j["ref"].get<long long>(), &pickFirst, &id))
       return (*e = "reference " + std::to_string(j["ref"].get<long long>()) + " names no component of the right type in this file", false);
     if (!componentCast<T>(detail::resolveComponent(id)))
       return (*e = "reference " + std::to_string(j["ref"].get<long long>()) + " is a component of another type", false);
@@ -241,12 +239,36 @@ struct FieldTraits<std::vector<V>> {
   }
 };
 
+// One declared field: its name and what reads, writes and copies it. The three steps are plain
+// functions of the field's (component, value) types that find the member through `member`: a
+// declaration costs the program three small functions per pair of types, where a wrapped
+// callable per step cost several each (the browser page counts every byte of code).
 struct FieldInfo {
+  // Any pointer to a data member has one size and can be copied bytewise; it is read back only
+  // by the functions made for its own type.
+  using AnyMember = int Component::*;
+
   std::string name;
   std::string typeLabel;
-  std::function<bool(Component&, const nlohmann::json&, FieldReadContext&, std::string*)> read;
-  std::function<nlohmann::json(const Component&)> write;
-  std::function<void(Component& dst, const Component& src, const RefRemap&)> copy;
+
+  bool read(Component& c, const nlohmann::json& j, FieldReadContext& ctx, std::string* error) const {
+    return readFn(*this, c, j, ctx, error);
+  }
+  nlohmann::json write(const Component& c) const { return writeFn(*this, c); }
+  void copy(Component& dst, const Component& src, const RefRemap& remap) const { copyFn(*this, dst, src, remap); }
+
+  template <class V, class Owner>
+  V Owner::*memberAs() const {
+    V Owner::*m;
+    static_assert(sizeof(m) == sizeof(AnyMember), "pointers to data members differ in size");
+    std::memcpy(&m, member, sizeof(m));
+    return m;
+  }
+
+  bool (*readFn)(const FieldInfo&, Component&, const nlohmann::json&, FieldReadContext&, std::string*) = nullptr;
+  nlohmann::json (*writeFn)(const FieldInfo&, const Component&) = nullptr;
+  void (*copyFn)(const FieldInfo&, Component&, const Component&, const RefRemap&) = nullptr;
+  alignas(AnyMember) unsigned char member[sizeof(AnyMember)] = {};
 };
 
 template <class C>
@@ -257,22 +279,33 @@ class FieldList {
   template <class V, class Owner>
   void add(std::string name, V Owner::*member) {
     static_assert(std::is_base_of_v<Owner, C>, "the member must belong to the component or a base");
+    static_assert(sizeof(member) == sizeof(FieldInfo::AnyMember), "pointers to data members differ in size");
     FieldInfo f;
     f.name = std::move(name);
     f.typeLabel = FieldTraits<V>::label;
-    f.read = [member](Component& c, const nlohmann::json& j, FieldReadContext& ctx, std::string* e) {
-      return FieldTraits<V>::read(j, static_cast<C&>(c).*member, ctx, e);
-    };
-    f.write = [member](const Component& c) { return FieldTraits<V>::write(static_cast<const C&>(c).*member); };
-    f.copy = [member](Component& dst, const Component& src, const RefRemap& m) {
-      V value = static_cast<const C&>(src).*member;
-      FieldTraits<V>::remap(value, m);
-      static_cast<C&>(dst).*member = std::move(value);
-    };
+    std::memcpy(f.member, &member, sizeof(member));
+    f.readFn = &readField<V, Owner>;
+    f.writeFn = &writeField<V, Owner>;
+    f.copyFn = &copyField<V, Owner>;
     out_.push_back(std::move(f));
   }
 
  private:
+  template <class V, class Owner>
+  static bool readField(const FieldInfo& f, Component& c, const nlohmann::json& j, FieldReadContext& ctx, std::string* e) {
+    return FieldTraits<V>::read(j, static_cast<C&>(c).*f.memberAs<V, Owner>(), ctx, e);
+  }
+  template <class V, class Owner>
+  static nlohmann::json writeField(const FieldInfo& f, const Component& c) {
+    return FieldTraits<V>::write(static_cast<const C&>(c).*f.memberAs<V, Owner>());
+  }
+  template <class V, class Owner>
+  static void copyField(const FieldInfo& f, Component& dst, const Component& src, const RefRemap& m) {
+    V value = static_cast<const C&>(src).*f.memberAs<V, Owner>();
+    FieldTraits<V>::remap(value, m);
+    static_cast<C&>(dst).*f.memberAs<V, Owner>() = std::move(value);
+  }
+
   std::vector<FieldInfo>& out_;
 };
 

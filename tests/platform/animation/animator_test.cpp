@@ -272,7 +272,7 @@ TEST(AnimationCurveTest, EvaluatesKeysWithTheirSlopesAndHoldsTheEnds) {
 TEST(AnimationCurveTest, ReadsFromContentAndRefusesMalformedKeys) {
   struct Ctx : FieldReadContext {
     bool resolveObject(long long, ObjectId*) override { return false; }
-    bool resolveComponent(long long, const std::function<Component*(Object&)>&, ComponentId*) override { return false; }
+    bool resolveComponent(long long, Component* (*)(Object&), ComponentId*) override { return false; }
     bool loadTemplate(const std::string&, ObjectId*, std::string*) override { return false; }
   } ctx;
   using Traits = FieldTraits<AnimationCurve>;

@@ -304,7 +304,7 @@ TEST_F(ClipLibraryTest, AnAuthoredSourceLoadsItsClipAndPlaysOnAwake) {
   AudioSource::declareFields(declared);
   struct Ctx : FieldReadContext {
     bool resolveObject(long long, ObjectId*) override { return false; }
-    bool resolveComponent(long long, const std::function<Component*(Object&)>&, ComponentId*) override { return false; }
+    bool resolveComponent(long long, Component* (*)(Object&), ComponentId*) override { return false; }
     bool loadTemplate(const std::string&, ObjectId*, std::string*) override { return false; }
   } ctx;
   std::string error;
