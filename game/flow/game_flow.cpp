@@ -129,7 +129,10 @@ void GameFlow::onStart() {
       if (!layout) layout = o.get<LevelLayout>();
     });
     if (layout) goal_ = layout->goal;
-    if (!layout || layout->LoadedFile() != levelFile_)
+    // A file the track could not lay out has its own error already; saying the objects are in
+    // the wrong order as well would send the designer looking in the wrong place.
+    const bool layoutFailed = layout && layout->FailedFile() == levelFile_;
+    if (!layoutFailed && (!layout || layout->LoadedFile() != levelFile_))
       engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but the track laid out '" +
                          (layout ? layout->LoadedFile() : std::string("nothing")) +
                          "' (the flow's object must come before the track's)");

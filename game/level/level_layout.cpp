@@ -184,12 +184,14 @@ void LevelLayout::onCreate() {
   LevelData data;
   if (!engine::content::readText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
     engine::log::error("cannot lay out the level: " + error);
+    failedFile_ = file;
     return;
   }
   for (std::size_t i = 0; i < data.items.size(); ++i)
     if (!TemplateFor(data.items[i].kind)) {
       engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i) + ": '" +
                          object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
+      failedFile_ = file;
       return;
     }
 

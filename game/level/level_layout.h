@@ -103,6 +103,8 @@ class LevelLayout : public engine::Component {
   bool LaidOut() const { return laidOut_; }
   const LevelData& Data() const { return data_; }
   const std::string& LoadedFile() const { return loadedFile_; }
+  // The file this track tried to lay out and could not (its error already logged), or "".
+  const std::string& FailedFile() const { return failedFile_; }
 
  private:
   engine::ObjectRef TemplateFor(LevelItem::Kind kind) const;
@@ -111,6 +113,7 @@ class LevelLayout : public engine::Component {
   bool laidOut_ = false;
   LevelData data_;
   std::string loadedFile_;
+  std::string failedFile_;
 };
 
 }  // namespace Game::Scripts::Level

@@ -24,13 +24,29 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
+// A copy of the content in a fresh folder of its own, removed at the end of the test.
+struct ContentCopy {
+  ContentCopy() : dir(fs::temp_directory_path() / ("plumvane-content-copy-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    fs::copy(fs::path(PLUMVANE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
+  }
+  ~ContentCopy() { fs::remove_all(dir); }
+  // Runs the program on the copy; its exit status, and its trace and stderr in `out` and `err`.
+  int run(const std::string& options) const {
+    const std::string command = std::string("'").append(PLUMVANE_PROGRAM) + "' --headless " + options + " --content '" +
+                                (dir / "content").string() + "' --data-dir '" + (dir / "data").string() + "' --trace '" +
+                                out.string() + "' 2> '" + err.string() + "'";
+    return std::system(command.c_str());
+  }
+  const fs::path dir;
+  const fs::path out = dir / "trace.jsonl", err = dir / "stderr.txt";
+};
+
 TEST(ContentFolder, ACopyOfTheContentFindsTheGeneratedFilesAndItsOwnEdits) {
-  const fs::path dir = fs::temp_directory_path() / ("plumvane-content-copy-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(fs::path(PLUMVANE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
+  ContentCopy copy;
   // An edit only the copy has: the first enemy of the first level gets a name of its own.
-  const fs::path level = dir / "content/levels/level01.json";
+  const fs::path level = copy.dir / "content/levels/level01.json";
   std::string text = slurp(level);
   const std::string kind = R"("kind": "enemy")";
   const std::size_t at = text.find(kind);
@@ -38,14 +54,28 @@ TEST(ContentFolder, ACopyOfTheContentFindsTheGeneratedFilesAndItsOwnEdits) {
   text.insert(at + kind.size(), R"(, "name": "CopyEnemy")");
   std::ofstream(level) << text;
 
-  const fs::path out = dir / "trace.jsonl", err = dir / "stderr.txt";
-  const std::string command = std::string("'").append(PLUMVANE_PROGRAM) + "' --headless --scene Gameplay --frames 60 --content '" +
-                              (dir / "content").string() + "' --data-dir '" + (dir / "data").string() + "' --trace '" +
-                              out.string() + "' 2> '" + err.string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << slurp(err);
-  EXPECT_THAT(slurp(err), Not(HasSubstr("not found")));
-  EXPECT_THAT(slurp(out), HasSubstr("/Track/CopyEnemy\""));
-  fs::remove_all(dir);
+  ASSERT_EQ(copy.run("--scene Gameplay --frames 60"), 0) << slurp(copy.err);
+  EXPECT_THAT(slurp(copy.err), Not(HasSubstr("not found")));
+  EXPECT_THAT(slurp(copy.out), HasSubstr("/Track/CopyEnemy\""));
+}
+
+// A designer's mistake in a level file is reported once, by the file, item and key; the game's
+// later checks do not add a second error that blames the order of the scene's objects.
+TEST(ContentFolder, ALevelFileThatCannotBeLaidOutGivesOneErrorNamingTheFileAndKey) {
+  ContentCopy copy;
+  const fs::path level = copy.dir / "content/levels/level01.json";
+  std::string text = slurp(level);
+  const std::string key = R"("trackLength":)";
+  const std::size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t valueEnd = text.find_first_of(",}", at);
+  text.replace(at + key.size(), valueEnd - at - key.size(), " 1e39");
+  std::ofstream(level) << text;
+
+  ASSERT_EQ(copy.run("--frames 120"), 0) << slurp(copy.err);
+  const std::string err = slurp(copy.err);
+  EXPECT_THAT(err, HasSubstr("[error] cannot lay out the level: levels/level01.json: \"trackLength\" is 1e+39, outside a float's range"));
+  EXPECT_THAT(err, Not(HasSubstr("should play")));
 }
 
 }  // namespace
