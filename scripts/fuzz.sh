@@ -12,6 +12,9 @@
 #   PLUMVANE_FUZZ_AT_ONCE=2 scripts/fuzz.sh 12       # two at a time (CI: one per core)
 # PLUMVANE_HOST_FONTBAKE and PLUMVANE_HOST_SFXGEN, when set, are another build's tools, used
 # instead of compiling them once more here.
+# PLUMVANE_FUZZ_BUILD=DIR uses that build folder; one configured already with the fuzz targets
+# (the asan preset's build/asan is: clang, the sanitizers and the fuzzer's coverage) is used as it
+# is, so CI compiles the project once for both its sanitizer tests and its fuzzing.
 set -euo pipefail
 
 seconds="${1:-60}"
@@ -37,12 +40,16 @@ if ! [[ "$at_once" =~ ^[0-9]+$ ]] || [ "$at_once" -lt 1 ]; then
   echo "fuzz.sh: PLUMVANE_FUZZ_AT_ONCE must be a whole number of at least 1, not '$at_once'" >&2
   exit 2
 fi
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
-  -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
-  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-  -DPLUMVANE_FUZZ=ON -DPLUMVANE_TESTS=OFF -DPLUMVANE_BENCH=OFF \
-  -DPLUMVANE_HOST_FONTBAKE="${PLUMVANE_HOST_FONTBAKE:-}" -DPLUMVANE_HOST_SFXGEN="${PLUMVANE_HOST_SFXGEN:-}" >/dev/null
+if [ -n "${PLUMVANE_FUZZ_BUILD:-}" ] && grep -qs '^PLUMVANE_FUZZ:BOOL=ON$' "$build/CMakeCache.txt"; then
+  echo "fuzz.sh: the fuzz targets of $build, as it is configured"
+else
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS="$sanitize" -DCMAKE_CXX_FLAGS="$sanitize" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DPLUMVANE_FUZZ=ON -DPLUMVANE_TESTS=OFF -DPLUMVANE_BENCH=OFF \
+    -DPLUMVANE_HOST_FONTBAKE="${PLUMVANE_HOST_FONTBAKE:-}" -DPLUMVANE_HOST_SFXGEN="${PLUMVANE_HOST_SFXGEN:-}" >/dev/null
+fi
 cmake --build "$build" --target plumvane_fuzzers -j "${PLUMVANE_FUZZ_JOBS:-4}" >/dev/null
 
 # Seeds: the files each reader meets in the game and in the tests.
