@@ -55,10 +55,17 @@ Choice ChooseSkin(Plumvane::Profile& profile, const Skin& skin) {
   return Choice::Bought;
 }
 
+engine::Color BrimShade(engine::Color hat) { return {hat.r * 0.8f, hat.g * 0.8f, hat.b * 0.8f, hat.a}; }
+
 int PutOn(engine::Object& model, const Skin& skin) {
   int found = 0;
   if (colour(model, "Body", skin.body)) ++found;
-  if (colour(model, "Hat", skin.hat)) ++found;
+  if (colour(model, "Hat", skin.hat)) {
+    ++found;
+    // The brim is part of the cap: left in the template's colour it stood out from every other
+    // skin's cap as a block of another colour, and covered the face of a player lying dead.
+    if (engine::Object* hat = findBelow(model, "Hat")) colour(*hat, "Brim", BrimShade(skin.hat));
+  }
   return found;
 }
 

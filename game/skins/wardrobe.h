@@ -58,8 +58,10 @@ Choice ChooseSkin(Plumvane::Profile& profile, const Skin& skin);
 bool Owns(Plumvane::Profile& profile, const std::string& skinName);
 
 // Colours the model's "Body" and "Hat" (children at any depth below `model`, the first found
-// of each name) with the skin's colours. Returns how many of the two parts were found.
+// of each name) with the skin's colours, and a "Brim" below the hat a shade darker than the hat.
+// Returns how many of the two parts (body and hat) were found.
 int PutOn(engine::Object& model, const Skin& skin);
+engine::Color BrimShade(engine::Color hat);
 
 class Wardrobe : public engine::Component {
   ENGINE_COMPONENT(Wardrobe)

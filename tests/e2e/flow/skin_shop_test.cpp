@@ -213,7 +213,8 @@ TEST(Wardrobe, PuttingOnColoursTheBodyAndTheHatWhereverTheyAreAndToleratesEither
   r.w.loadText(R"({"objects": [
     {"name": "Full", "children": [{"name": "Model", "children": [
       {"name": "Body", "components": [{"type": "MeshRenderer"}]},
-      {"name": "Head", "children": [{"name": "Hat", "components": [{"type": "MeshRenderer"}]}]}]}]},
+      {"name": "Head", "children": [{"name": "Hat", "components": [{"type": "MeshRenderer"}],
+        "children": [{"name": "Brim", "components": [{"type": "MeshRenderer"}]}]}]}]}]},
     {"name": "Hatless", "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]},
     {"name": "Bare"}
   ]})");
@@ -221,6 +222,7 @@ TEST(Wardrobe, PuttingOnColoursTheBodyAndTheHatWhereverTheyAreAndToleratesEither
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Full"), skin), 2);
   EXPECT_EQ(r.w.find("Body")->get<engine::MeshRenderer>()->color, skin.body);
   EXPECT_EQ(r.w.find("Hat")->get<engine::MeshRenderer>()->color, skin.hat);
+  EXPECT_EQ(r.w.find("Brim")->get<engine::MeshRenderer>()->color, Game::Scripts::Skins::BrimShade(skin.hat));
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Hatless"), skin), 1);
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Bare"), skin), 0);
 }
