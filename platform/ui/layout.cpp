@@ -168,12 +168,15 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
     std::size_t order;
   };
   std::vector<RootEntry> roots;
-  engine.forEachObject(
-      [&](Object& o) {
-        Canvas* c = liveCanvasOn(o);
-        if (c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
-      },
-      false);
+  // The canvases come from the engine's index of components by type, in the depth-first order a
+  // walk of every object would visit them: the hit test runs in every frame a finger is down, and
+  // a level holds far more objects than canvases.
+  std::vector<Canvas*> canvases;
+  engine.findAll<Canvas>(canvases, false);
+  for (Canvas* c : canvases) {
+    const Object& o = c->object();
+    if (liveCanvasOn(o) == c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
+  }
   std::stable_sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
     const int la = a.canvas->isScreenOverlay() ? 1 : 0, lb = b.canvas->isScreenOverlay() ? 1 : 0;
     if (la != lb) return la < lb;
