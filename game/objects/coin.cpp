@@ -82,16 +82,27 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
-  if (pictures_.empty()) {
-    std::vector<engine::Transform*> open{&transform()};
-    while (!open.empty()) {
-      engine::Transform* t = open.back();
-      open.pop_back();
-      for (engine::MeshRenderer* r : t->object().getAll<engine::MeshRenderer>()) pictures_.push_back({r, r->color.a});
-      for (std::size_t i = 0; i < t->childCount(); ++i) open.push_back(t->child(i));
-    }
+  if (pictureCount_ == 0) {
+    std::size_t count = 0;
+    ForEachPicture(transform(), [&](engine::MeshRenderer&) { ++count; });
+    if (count > kFewPictures) morePictures_.resize(count);
+    Picture* out = count > kFewPictures ? morePictures_.data() : fewPictures_.data();
+    ForEachPicture(transform(), [&](engine::MeshRenderer& r) { *out++ = {&r, r.color.a}; });
+    pictureCount_ = count;
   }
   GotoLabel();
+}
+
+std::span<Coin::Picture> Coin::Pictures() {
+  if (pictureCount_ > kFewPictures) return morePictures_;
+  return {fewPictures_.data(), pictureCount_};
+}
+
+template <class Fn>
+void Coin::ForEachPicture(engine::Transform& t, Fn&& fn) {
+  // The coin's own meshes, then each child's subtree from the last child to the first.
+  t.object().forEachComponent<engine::MeshRenderer>(fn);
+  for (std::size_t i = t.childCount(); i-- > 0;) ForEachPicture(*t.child(i), fn);
 }
 
 void Coin::GotoLabel() {
@@ -138,7 +149,7 @@ void Coin::FadeByScreenSize() {
   }
   if (opacity == opacity_) return;
   opacity_ = opacity;
-  for (Picture& p : pictures_)
+  for (Picture& p : Pictures())
     if (engine::MeshRenderer* r = p.renderer.get()) r->color.a = p.alpha * opacity;
 }
 

@@ -13,6 +13,10 @@ const std::string kNone;
 // A frame longer than this many loops of a state fires the events of the last ones only: no
 // listener needs a thousand footsteps from one stalled frame.
 constexpr int kMaxLoopsPerStep = 16;
+
+// The listeners of the event being fired, shared by all animators of the thread; an event fired
+// from inside a listener takes a list of its own.
+thread_local int t_firingDepth = 0;
 }  // namespace
 
 void Animator::onCreate() { ensureLoaded(); }
@@ -34,7 +38,7 @@ void Animator::ensureLoaded() {
 
 void Animator::setTrigger(std::string_view name) {
   ensureLoaded();
-  engine().trace().emit("trigger", {{"obj", object().path()}, {"name", name}});
+  if (Trace& trace = engine().trace(); trace.enabled()) trace.emit("trigger", {{"obj", object().path()}, {"name", name}});
   const AnimatorState* target = controller_ ? controller_->triggerTarget(name) : nullptr;
   if (!target) {
     unknown_.emplace_back(name);
@@ -72,9 +76,21 @@ bool Animator::fireEvents(float from, float to, bool includeEnd) {
   for (const ClipEvent& e : state->events) {
     if (e.time < from) continue;
     if (e.time > to || (e.time == to && !includeEnd)) break;
-    std::vector<Listener> run = listeners_;
-    for (Listener& l : run) {
-      l.fn(e.name);
+    thread_local std::vector<std::shared_ptr<const Listener>> kept;
+    std::vector<std::shared_ptr<const Listener>> local;
+    std::vector<std::shared_ptr<const Listener>>& run = t_firingDepth > 0 ? local : kept;
+    run.assign(listeners_.begin(), listeners_.end());
+    struct Firing {
+      std::vector<std::shared_ptr<const Listener>>& list;
+      explicit Firing(std::vector<std::shared_ptr<const Listener>>& l) : list(l) { ++t_firingDepth; }
+      // Lets go of listeners removed meanwhile (and of what they hold) now, not at the next event.
+      ~Firing() {
+        --t_firingDepth;
+        list.clear();
+      }
+    } firing(run);
+    for (const auto& l : run) {
+      l->fn(e.name);
       if (entries_ != entry) return false;
     }
   }
@@ -121,12 +137,12 @@ void Animator::advance(float seconds) {
 
 Animator::ListenerId Animator::addEventListener(EventListener listener) {
   const ListenerId id = nextListener_++;
-  listeners_.push_back({id, std::move(listener)});
+  listeners_.push_back(std::make_shared<const Listener>(Listener{id, std::move(listener)}));
   return id;
 }
 
 void Animator::removeEventListener(ListenerId id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l->id == id; }),
                    listeners_.end());
 }
 
