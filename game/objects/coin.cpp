@@ -82,14 +82,7 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
-  if (pictureCount_ == 0) {
-    std::size_t count = 0;
-    ForEachPicture(transform(), [&](engine::MeshRenderer&) { ++count; });
-    if (count > kFewPictures) morePictures_.resize(count);
-    Picture* out = count > kFewPictures ? morePictures_.data() : fewPictures_.data();
-    ForEachPicture(transform(), [&](engine::MeshRenderer& r) { *out++ = {&r, r.color.a}; });
-    pictureCount_ = count;
-  }
+  if (pictureCount_ == 0) NotePictures(transform());
   GotoLabel();
 }
 
@@ -98,11 +91,19 @@ std::span<Coin::Picture> Coin::Pictures() {
   return {fewPictures_.data(), pictureCount_};
 }
 
-template <class Fn>
-void Coin::ForEachPicture(engine::Transform& t, Fn&& fn) {
+void Coin::NotePictures(engine::Transform& t) {
   // The coin's own meshes, then each child's subtree from the last child to the first.
-  t.object().forEachComponent<engine::MeshRenderer>(fn);
-  for (std::size_t i = t.childCount(); i-- > 0;) ForEachPicture(*t.child(i), fn);
+  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) {
+    const Picture picture{&r, r.color.a};
+    if (pictureCount_ < kFewPictures) {
+      fewPictures_[pictureCount_] = picture;
+    } else {
+      if (pictureCount_ == kFewPictures) morePictures_.assign(fewPictures_.begin(), fewPictures_.end());
+      morePictures_.push_back(picture);
+    }
+    ++pictureCount_;
+  });
+  for (std::size_t i = t.childCount(); i-- > 0;) NotePictures(*t.child(i));
 }
 
 void Coin::GotoLabel() {

@@ -52,8 +52,7 @@ class Coin : public engine::Component {
 
  private:
   void GotoLabel();
-  template <class Fn>
-  static void ForEachPicture(engine::Transform& t, Fn&& fn);
+  void NotePictures(engine::Transform& t);
   // One step of the flight; false when the coin was taken away.
   bool FlightStep();
   // Fades the meshes by the coin's nearness to the camera and its size on the screen.

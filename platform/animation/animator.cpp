@@ -14,9 +14,10 @@ const std::string kNone;
 // listener needs a thousand footsteps from one stalled frame.
 constexpr int kMaxLoopsPerStep = 16;
 
-// The listeners of the event being fired, shared by all animators of the thread; an event fired
-// from inside a listener takes a list of its own.
-thread_local int t_firingDepth = 0;
+// Events being fired (animators run on the main thread only). The outermost event copies the
+// listeners into one list kept for all animators, so that an event costs no list of its own; an
+// event fired from inside a listener takes a list of its own.
+int g_firingDepth = 0;
 }  // namespace
 
 void Animator::onCreate() { ensureLoaded(); }
@@ -76,21 +77,21 @@ bool Animator::fireEvents(float from, float to, bool includeEnd) {
   for (const ClipEvent& e : state->events) {
     if (e.time < from) continue;
     if (e.time > to || (e.time == to && !includeEnd)) break;
-    thread_local std::vector<std::shared_ptr<const Listener>> kept;
-    std::vector<std::shared_ptr<const Listener>> local;
-    std::vector<std::shared_ptr<const Listener>>& run = t_firingDepth > 0 ? local : kept;
-    run.assign(listeners_.begin(), listeners_.end());
+    static std::vector<Listener> kept;
+    std::vector<Listener> local;
+    std::vector<Listener>& run = g_firingDepth > 0 ? local : kept;
+    run = listeners_;
     struct Firing {
-      std::vector<std::shared_ptr<const Listener>>& list;
-      explicit Firing(std::vector<std::shared_ptr<const Listener>>& l) : list(l) { ++t_firingDepth; }
-      // Lets go of listeners removed meanwhile (and of what they hold) now, not at the next event.
+      std::vector<Listener>& run;
+      // Lets go of the copies (and what they hold) when the event is over.
       ~Firing() {
-        --t_firingDepth;
-        list.clear();
+        --g_firingDepth;
+        run.clear();
       }
-    } firing(run);
-    for (const auto& l : run) {
-      l->fn(e.name);
+    } firing{run};
+    ++g_firingDepth;
+    for (Listener& l : run) {
+      l.fn(e.name);
       if (entries_ != entry) return false;
     }
   }
@@ -137,12 +138,12 @@ void Animator::advance(float seconds) {
 
 Animator::ListenerId Animator::addEventListener(EventListener listener) {
   const ListenerId id = nextListener_++;
-  listeners_.push_back(std::make_shared<const Listener>(Listener{id, std::move(listener)}));
+  listeners_.push_back({id, std::move(listener)});
   return id;
 }
 
 void Animator::removeEventListener(ListenerId id) {
-  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const auto& l) { return l->id == id; }),
+  listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(), [id](const Listener& l) { return l.id == id; }),
                    listeners_.end());
 }
 

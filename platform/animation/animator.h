@@ -86,10 +86,7 @@ class Animator : public Component {
     ListenerId id;
     EventListener fn;
   };
-  // Shared, so that an event's snapshot of the listeners (a listener may add or remove one)
-  // costs no copy of a function. One snapshot list serves every animator, kept between events,
-  // unless events fire inside events (animator.cpp).
-  std::vector<std::shared_ptr<const Listener>> listeners_;
+  std::vector<Listener> listeners_;
   ListenerId nextListener_ = 1;
 };
 

@@ -54,7 +54,7 @@ TweenHandle Tweens::start(ObjectId target, float duration, Ease ease, int loops,
   e.loops = loops == 0 ? 1 : loops;
   e.unscaled = unscaled;
   e.createdFrame = frame_;
-  if (apply) e.apply = std::make_shared<const std::function<void(float)>>(std::move(apply));
+  if (apply) e.apply = std::make_unique<const std::function<void(float)>>(std::move(apply));
   entries_.push_back(std::move(e));
   return TweenHandle(entries_.back().id);
 }
@@ -159,9 +159,10 @@ void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double real
     e->elapsed += e->unscaled ? unscaledDt : dt;
     bool loopEnded = e->elapsed + 1e-6f >= e->duration;
     float linear = e->duration <= 0.f ? 1.f : std::min(1.f, e->elapsed / e->duration);
-    // Held while it runs, as the callback may add entries and move storage; sharing it costs
-    // no allocation, where a copy of the function would for any capture of some size.
-    const auto apply = e->apply;
+    // The function stays where it is while it runs, though the callback may add entries and
+    // move the list (entries are only removed at the end of the outermost update); no copy of
+    // it is made, which would allocate for any capture of some size.
+    const std::function<void(float)>* apply = e->apply.get();
     float eased = evaluateEase(e->ease, loopEnded ? 1.f : linear);
     try {
       if (apply) (*apply)(eased);
@@ -177,7 +178,8 @@ void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double real
     }
     finish(*e);
   }
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }), entries_.end());
+  if (updateDepth_ == 1)
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }), entries_.end());
 }
 
 void Tweens::finish(Entry& e) {
@@ -210,7 +212,7 @@ void Tweens::restart(TweenHandle h) {
   if (e->isDelayedCall) {
     e->dueRealTime = realTime_ + e->duration;
   } else if (e->apply) {
-    const auto apply = e->apply;
+    const std::function<void(float)>* apply = e->apply.get();
     (*apply)(evaluateEase(e->ease, 0.f));
   }
 }

@@ -147,7 +147,7 @@ class Tweens {
     // delayed calls
     bool isDelayedCall = false;
     double dueRealTime = 0.0;
-    std::shared_ptr<const std::function<void(float)>> apply;  // none for delayed calls
+    std::unique_ptr<const std::function<void(float)>> apply;  // none for delayed calls
     std::function<void()> onComplete;
   };
   Entry* find(std::uint64_t id);
