@@ -127,7 +127,8 @@ void Utils::onTriggerEnter(engine::Collider&) { engine::device::vibrate(); }
 
 void Utils::Vibrate(VibrationLevel level) {
   const VibrationPattern p = PatternOf(level);
-  (void)android::bridge().call(plugin, "Vibrate", {p.milliseconds, p.amplitude});
+  vibrateArgs_.assign({p.milliseconds, p.amplitude});
+  (void)android::bridge().call(plugin, "Vibrate", vibrateArgs_);
 }
 
 void Utils::VibrateFlash() {

@@ -87,6 +87,7 @@ class Utils : public Singleton<Utils> {
   engine::android::ObjectHandle plugin;
   bool vibrationCustomizable = false;
   const engine::android::Bridge* connectedBridge_ = nullptr;  // the bridge that owns the handles
+  engine::android::BridgeArgs vibrateArgs_;  // kept: a vibration every few steps makes no list
 };
 
 }  // namespace Plumvane

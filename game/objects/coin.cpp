@@ -82,16 +82,28 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
-  if (pictures_.empty()) {
-    std::vector<engine::Transform*> open{&transform()};
-    while (!open.empty()) {
-      engine::Transform* t = open.back();
-      open.pop_back();
-      for (engine::MeshRenderer* r : t->object().getAll<engine::MeshRenderer>()) pictures_.push_back({r, r->color.a});
-      for (std::size_t i = 0; i < t->childCount(); ++i) open.push_back(t->child(i));
-    }
-  }
+  if (pictureCount_ == 0) NotePictures(transform());
   GotoLabel();
+}
+
+std::span<Coin::Picture> Coin::Pictures() {
+  if (pictureCount_ > kFewPictures) return morePictures_;
+  return {fewPictures_.data(), pictureCount_};
+}
+
+void Coin::NotePictures(engine::Transform& t) {
+  // The coin's own meshes, then each child's subtree from the last child to the first.
+  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) {
+    const Picture picture{&r, r.color.a};
+    if (pictureCount_ < kFewPictures) {
+      fewPictures_[pictureCount_] = picture;
+    } else {
+      if (pictureCount_ == kFewPictures) morePictures_.assign(fewPictures_.begin(), fewPictures_.end());
+      morePictures_.push_back(picture);
+    }
+    ++pictureCount_;
+  });
+  for (std::size_t i = t.childCount(); i-- > 0;) NotePictures(*t.child(i));
 }
 
 void Coin::GotoLabel() {
@@ -138,7 +150,7 @@ void Coin::FadeByScreenSize() {
   }
   if (opacity == opacity_) return;
   opacity_ = opacity;
-  for (Picture& p : pictures_)
+  for (Picture& p : Pictures())
     if (engine::MeshRenderer* r = p.renderer.get()) r->color.a = p.alpha * opacity;
 }
 

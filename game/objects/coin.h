@@ -17,7 +17,9 @@
 // at once (destroyed at the end of the frame), as a collected coin would be.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -50,6 +52,7 @@ class Coin : public engine::Component {
 
  private:
   void GotoLabel();
+  void NotePictures(engine::Transform& t);
   // One step of the flight; false when the coin was taken away.
   bool FlightStep();
   // Fades the meshes by the coin's nearness to the camera and its size on the screen.
@@ -60,9 +63,16 @@ class Coin : public engine::Component {
     float alpha = 1.f;  // as authored
   };
 
+  // The coin's meshes, noted when its first flight begins: held in the coin itself when they
+  // are few (the authored coin has three), so that a flight's start allocates nothing.
+  static constexpr std::size_t kFewPictures = 4;
+  std::span<Picture> Pictures();
+
   float startM = 0.f;
   float opacity_ = 1.f;
-  std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
+  std::array<Picture, kFewPictures> fewPictures_{};
+  std::vector<Picture> morePictures_;  // all of them, when there are more than kFewPictures
+  std::size_t pictureCount_ = 0;
 };
 
 }  // namespace Game::Scripts

@@ -86,17 +86,26 @@ void Bridge::release(ObjectHandle obj) {
 }
 
 BridgeResult<BridgeValue> Bridge::invoke(const Request& request) {
-  std::string owner;
-  switch (request.target) {
-    case Target::StaticField:
-    case Target::StaticMethod: owner = className(request.cls); break;
-    case Target::Method: owner = className(request.obj); break;
-    case Target::Constructor: owner = request.className; break;
-  }
-  const std::string fn = owner + "." + (request.target == Target::Constructor ? "<init>" : request.member);
+  // The call's name and its arguments as JSON are made only for a trace line or an error: a
+  // call made every few frames (a vibration) costs no text otherwise.
+  auto functionName = [&] {
+    std::string owner;
+    switch (request.target) {
+      case Target::StaticField:
+      case Target::StaticMethod: owner = className(request.cls); break;
+      case Target::Method: owner = className(request.obj); break;
+      case Target::Constructor: owner = request.className; break;
+    }
+    return owner + "." + (request.target == Target::Constructor ? "<init>" : request.member);
+  };
+  Engine* running = Engine::current();
+  const bool tracing = running && running->trace().enabled();
 
-  nlohmann::ordered_json args = nlohmann::ordered_json::array();
-  for (const BridgeValue& a : *request.args) {
+  const std::string fn = tracing ? functionName() : std::string();
+  nlohmann::ordered_json args;
+  if (tracing) args = nlohmann::ordered_json::array();
+  for (std::size_t i = 0; tracing && i < request.args->size(); ++i) {
+    const BridgeValue& a = (*request.args)[i];
     std::visit(
         [&](const auto& v) {
           using V = std::decay_t<decltype(v)>;
@@ -122,10 +131,10 @@ BridgeResult<BridgeValue> Bridge::invoke(const Request& request) {
     const bool nullable = request.returns == ValueKind::Object || request.returns == ValueKind::String;
     const bool fits = request.returns == ValueKind::Void || got == request.returns || (nullable && got == ValueKind::Void);
     if (!fits)
-      r = BridgeResult<BridgeValue>{{}, fn + " gave a " + valueKindName(got) + " where a " +
+      r = BridgeResult<BridgeValue>{{}, (tracing ? fn : functionName()) + " gave a " + valueKindName(got) + " where a " +
                                             valueKindName(request.returns) + " was asked for", {}};
   }
-  trace(fn, args, r.error);
+  if (tracing) trace(fn, args, r.error);
   return r;
 }
 

@@ -141,9 +141,9 @@ BridgeResult<BridgeValue> DesktopBridge::doInvoke(const Request& r) {
     case Target::Method: {
       const JavaObject* self = object(r.obj);
       if (!self) return BridgeResult<BridgeValue>{{}, "the object handle of " + r.member + " is released or unknown", {}};
-      // Copy: the call may add objects and so move the one it runs on.
-      const JavaObject copy = *self;
-      return method(copy, r.member, args);
+      // The call may add objects but releases none, and the map's elements stay in place when
+      // it grows, so the object is used where it stands (no copy of its strings per call).
+      return method(*self, r.member, args);
     }
     case Target::Constructor:
       if (!knowsClass(r.className)) return thrown("java.lang.ClassNotFoundException", r.className);

@@ -96,6 +96,7 @@ class DesktopBridge final : public Bridge {
   BridgeSettings settings_;
   std::uint32_t nextHandle_ = 1;
   std::unordered_map<std::uint32_t, std::string> classes_;
+  // Node-based: an element stays where it is when others are added (doInvoke relies on it).
   std::unordered_map<std::uint32_t, JavaObject> objects_;
   std::vector<Vibration> vibrations_;
   std::vector<ShownToast> toasts_;

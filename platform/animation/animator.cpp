@@ -13,6 +13,11 @@ const std::string kNone;
 // A frame longer than this many loops of a state fires the events of the last ones only: no
 // listener needs a thousand footsteps from one stalled frame.
 constexpr int kMaxLoopsPerStep = 16;
+
+// Events being fired (animators run on the main thread only). The outermost event copies the
+// listeners into one list kept for all animators, so that an event costs no list of its own; an
+// event fired from inside a listener takes a list of its own.
+int g_firingDepth = 0;
 }  // namespace
 
 void Animator::onCreate() { ensureLoaded(); }
@@ -34,7 +39,7 @@ void Animator::ensureLoaded() {
 
 void Animator::setTrigger(std::string_view name) {
   ensureLoaded();
-  engine().trace().emit("trigger", {{"obj", object().path()}, {"name", name}});
+  if (Trace& trace = engine().trace(); trace.enabled()) trace.emit("trigger", {{"obj", object().path()}, {"name", name}});
   const AnimatorState* target = controller_ ? controller_->triggerTarget(name) : nullptr;
   if (!target) {
     unknown_.emplace_back(name);
@@ -72,7 +77,19 @@ bool Animator::fireEvents(float from, float to, bool includeEnd) {
   for (const ClipEvent& e : state->events) {
     if (e.time < from) continue;
     if (e.time > to || (e.time == to && !includeEnd)) break;
-    std::vector<Listener> run = listeners_;
+    static std::vector<Listener> kept;
+    std::vector<Listener> local;
+    std::vector<Listener>& run = g_firingDepth > 0 ? local : kept;
+    run = listeners_;
+    struct Firing {
+      std::vector<Listener>& run;
+      // Lets go of the copies (and what they hold) when the event is over.
+      ~Firing() {
+        --g_firingDepth;
+        run.clear();
+      }
+    } firing{run};
+    ++g_firingDepth;
     for (Listener& l : run) {
       l.fn(e.name);
       if (entries_ != entry) return false;

@@ -23,10 +23,17 @@ bool SilentMixer::ended(const Voice& v, double now) const {
   return played(v, now) + kClockSlack >= v.info.clip->lengthSeconds();
 }
 
+SilentMixer::Voice* SilentMixer::find(VoiceId id) {
+  auto it = std::lower_bound(voices_.begin(), voices_.end(), id, [](const Voice& v, VoiceId key) { return v.id < key; });
+  return it != voices_.end() && it->id == id ? &*it : nullptr;
+}
+
+const SilentMixer::Voice* SilentMixer::find(VoiceId id) const { return const_cast<SilentMixer*>(this)->find(id); }
+
 const SilentMixer::Voice* SilentMixer::live(VoiceId id) const {
-  auto it = voices_.find(id);
-  if (it == voices_.end() || ended(it->second, clock_())) return nullptr;
-  return &it->second;
+  const Voice* v = find(id);
+  if (!v || ended(*v, clock_())) return nullptr;
+  return v;
 }
 
 void SilentMixer::reanchor(Voice& v, double now) {
@@ -49,31 +56,33 @@ VoiceId SilentMixer::start(const VoiceStart& start) {
   v.anchorTime = v.info.startsAt;
   v.anchorPosition = 0.0;
   const VoiceId id = nextId_++;
-  voices_.emplace(id, std::move(v));
+  v.id = id;
+  voices_.push_back(std::move(v));
   return id;
 }
 
-void SilentMixer::stop(VoiceId id) { voices_.erase(id); }
+void SilentMixer::stop(VoiceId id) {
+  if (Voice* v = find(id)) voices_.erase(voices_.begin() + (v - voices_.data()));
+}
 
 void SilentMixer::setVolume(VoiceId id, float volume) {
-  auto it = voices_.find(id);
-  if (it != voices_.end()) it->second.info.volume = volume;
+  if (Voice* v = find(id)) v->info.volume = volume;
 }
 
 void SilentMixer::setPitch(VoiceId id, float pitch) {
-  auto it = voices_.find(id);
-  if (it == voices_.end() || ended(it->second, clock_())) return;
+  Voice* v = find(id);
+  if (!v || ended(*v, clock_())) return;
   // What has played so far stays played; from now on the clip runs at the new speed.
-  reanchor(it->second, clock_());
-  it->second.info.pitch = pitch;
+  reanchor(*v, clock_());
+  v->info.pitch = pitch;
 }
 
 void SilentMixer::setLoop(VoiceId id, bool loop) {
-  auto it = voices_.find(id);
-  if (it == voices_.end() || ended(it->second, clock_())) return;
+  Voice* v = find(id);
+  if (!v || ended(*v, clock_())) return;
   // Ending a loop lets the current pass finish; it does not end the voice at once.
-  reanchor(it->second, clock_());
-  it->second.info.loop = loop;
+  reanchor(*v, clock_());
+  v->info.loop = loop;
 }
 
 bool SilentMixer::isPlaying(VoiceId id) const { return live(id) != nullptr; }
@@ -89,8 +98,7 @@ double SilentMixer::position(VoiceId id) const {
 
 void SilentMixer::update() {
   const double now = clock_();
-  for (auto it = voices_.begin(); it != voices_.end();)
-    it = ended(it->second, now) ? voices_.erase(it) : std::next(it);
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return ended(v, now); }), voices_.end());
 }
 
 std::optional<SilentMixer::VoiceInfo> SilentMixer::voice(VoiceId id) const {
@@ -104,7 +112,7 @@ std::optional<SilentMixer::VoiceInfo> SilentMixer::voice(VoiceId id) const {
 std::size_t SilentMixer::voiceCount() const {
   const double now = clock_();
   return static_cast<std::size_t>(
-      std::count_if(voices_.begin(), voices_.end(), [&](const auto& kv) { return !ended(kv.second, now); }));
+      std::count_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return !ended(v, now); }));
 }
 
 }  // namespace engine::audio

@@ -9,8 +9,8 @@
 #pragma once
 
 #include <functional>
-#include <map>
 #include <optional>
+#include <vector>
 
 #include "platform/audio/mixer.h"
 
@@ -44,6 +44,7 @@ class SilentMixer : public Mixer {
 
  private:
   struct Voice {
+    VoiceId id = 0;
     VoiceInfo info;
     double anchorTime = 0.0;      // clock time of the last re-anchoring (start or pitch change)
     double anchorPosition = 0.0;  // seconds of clip played at anchorTime (unwrapped)
@@ -51,10 +52,14 @@ class SilentMixer : public Mixer {
   double played(const Voice& v, double now) const;  // seconds of clip played by `now` (unwrapped)
   bool ended(const Voice& v, double now) const;
   const Voice* live(VoiceId id) const;
+  Voice* find(VoiceId id);
+  const Voice* find(VoiceId id) const;
   void reanchor(Voice& v, double now);
 
   std::function<double()> clock_;
-  std::map<VoiceId, Voice> voices_;
+  // In id order (ids only rise), in a kept list: starting a sound in a busy frame allocates
+  // nothing once the list has room for the most voices heard at once.
+  std::vector<Voice> voices_;
   VoiceId nextId_ = 1;
 };
 

@@ -36,9 +36,12 @@ Camera* Camera::main() {
   static ComponentId cached{};
   if (cachedVersion != engine->structureVersion()) {
     cached = {};
-    for (Object* o : engine->findAllWithTag("MainCamera")) {
-      for (Camera* c : o->getAll<Camera>())
-        if (c->enabled()) {
+    // Kept, as structure versions move often in a busy level (every destruction).
+    static std::vector<Object*> tagged;
+    engine->findAllWithTag("MainCamera", tagged);
+    for (Object* o : tagged) {
+      for (ComponentId id : o->componentIds())
+        if (Camera* c = componentCast<Camera>(engine->component(id)); c && c->enabled()) {
           cached = c->id();
           break;
         }

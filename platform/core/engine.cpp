@@ -632,7 +632,8 @@ Object* Engine::findWithTag(std::string_view tag) const {
     auto it = tagged_.find(tag);
     if (it == tagged_.end()) return nullptr;
     if (it->second.size() <= kIndexedFindLimit) {
-      std::vector<Object*> hits;
+      std::vector<Object*>& hits = taggedScratch_;
+      hits.clear();
       for (ObjectId id : it->second)
         if (Object* o = object(id); o && o->activeInHierarchy()) hits.push_back(o);
       sortDepthFirst(hits);
@@ -650,14 +651,20 @@ Object* Engine::findWithTag(std::string_view tag) const {
 
 std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   std::vector<Object*> out;
+  findAllWithTag(tag, out);
+  return out;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+  out.clear();
   if (tag != "Untagged") {
     auto it = tagged_.find(tag);
-    if (it == tagged_.end()) return out;
+    if (it == tagged_.end()) return;
     if (it->second.size() <= kIndexedFindLimit) {
       for (ObjectId id : it->second)
         if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
       sortDepthFirst(out);
-      return out;
+      return;
     }
   }
   forEachObject(
@@ -665,7 +672,6 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
         if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
       },
       false);
-  return out;
 }
 
 Object* Engine::findByName(std::string_view name) const {

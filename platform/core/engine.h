@@ -104,6 +104,9 @@ class Engine {
   // The first active object with the tag in the loaded scenes (scene order, depth first).
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
+  // The same into a caller's list (cleared first), so that a caller that keeps the list finds
+  // without allocating.
+  void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
   Object* findByName(std::string_view name) const;
   // The first enabled component of type T on an active object in the loaded scenes.
   template <class T>
@@ -250,6 +253,7 @@ class Engine {
   void depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const;
   // Scratch of the indexed finds and their sort (finds run no handlers, so never nest).
   mutable std::vector<Component*> foundScratch_;
+  mutable std::vector<Object*> taggedScratch_;
   mutable std::vector<std::pair<std::vector<std::uint32_t>, Component*>> keyedScratch_;
   mutable std::vector<std::pair<std::vector<std::uint32_t>, Object*>> keyedObjectScratch_;
   bool inLoadedScene(const Object& o) const;

@@ -68,6 +68,12 @@ class Object {
       if (auto* c = componentCast<T>(componentAt(i))) out.push_back(c);
     return out;
   }
+  // fn(T&) for each T on this object in order, as getAll without the list.
+  template <class T, class Fn>
+  void forEachComponent(Fn&& fn) const {
+    for (std::size_t i = 0; i < components_.size(); ++i)
+      if (auto* c = componentCast<T>(componentAt(i))) fn(*c);
+  }
   // The first T on this object or its descendants, depth first. Inactive descendants are
   // skipped unless includeInactive.
   template <class T>

@@ -33,7 +33,9 @@ Capture setCapture(Capture capture) {
 
 void write(LogLevel level, std::string_view text) {
   if (g_stderr) std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level).data(), int(text.size()), text.data());
-  if (g_trace) g_trace->emit("log", {{"level", logLevelName(level)}, {"text", text}});
+  // The fields are built only for a trace that is written: a log line in a run without one
+  // costs no allocation.
+  if (g_trace && g_trace->enabled()) g_trace->emit("log", {{"level", logLevelName(level)}, {"text", text}});
   if (g_capture) g_capture(level, std::string(text));
 }
 

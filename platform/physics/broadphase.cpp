@@ -20,7 +20,8 @@ void SweepAndPrune::update(const std::vector<Proxy>& proxies) {
   // by binary search, as the input is in key order. (Searching every frame costs more than it
   // seems: the sorted order visits the input at random, and at 10,000 proxies the searches
   // miss the cache.)
-  std::vector<char> placed(proxies.size(), 0);
+  std::vector<char>& placed = placed_;
+  placed.assign(proxies.size(), 0);
   std::size_t kept = 0;
   for (Sorted& s : sorted_) {
     std::uint32_t index = s.input;

@@ -45,6 +45,7 @@ class SweepAndPrune {
     std::uint32_t input = 0;  // index in the last update's vector
   };
   std::vector<Sorted> sorted_;
+  std::vector<char> placed_;  // update()'s marks of the inputs already in place, kept between frames
   int axis_ = 2;
 };
 

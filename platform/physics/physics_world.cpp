@@ -247,8 +247,10 @@ void PhysicsWorld::tell(ComponentId receiverCollider, Collider& other, bool trig
     collision.object = ObjectRef(&other.object());
     collision.tag = other.object().tag();
   }
-  const std::vector<ComponentId> ids = object.componentIds();  // handlers may add components
-  for (ComponentId id : ids) {
+  // A copy, as handlers may add components; kept between contacts so that a contact costs no
+  // allocation once the buffer has grown to the largest object's count.
+  receivers_.assign(object.componentIds().begin(), object.componentIds().end());
+  for (ComponentId id : receivers_) {
     Component* c = engine_->component(id);
     if (!c || c->isMarkedForDestruction()) continue;
     try {

@@ -141,6 +141,7 @@ class PhysicsWorld : public EngineSystem {
   std::uint64_t stepNumber_ = 0;
   std::uint32_t nextSerial_ = 1;
   std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
+  std::vector<ComponentId> receivers_;      // the components told of one contact (tell() does not nest)
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
   std::vector<Part> parts_;

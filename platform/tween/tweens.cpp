@@ -54,7 +54,7 @@ TweenHandle Tweens::start(ObjectId target, float duration, Ease ease, int loops,
   e.loops = loops == 0 ? 1 : loops;
   e.unscaled = unscaled;
   e.createdFrame = frame_;
-  e.apply = std::move(apply);
+  if (apply) e.apply = std::make_unique<const std::function<void(float)>>(std::move(apply));
   entries_.push_back(std::move(e));
   return TweenHandle(entries_.back().id);
 }
@@ -108,24 +108,30 @@ TweenHandle Tweens::delayedCall(float seconds, std::function<void()> callback) {
   return TweenHandle(entries_.back().id);
 }
 
+// Entries are appended with rising ids and removed in place, so the list stays in id order.
 Tweens::Entry* Tweens::find(std::uint64_t id) {
-  for (auto& e : entries_)
-    if (e.id == id) return &e;
-  return nullptr;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  return (it != entries_.end() && it->id == id) ? &*it : nullptr;
 }
 
 const Tweens::Entry* Tweens::find(std::uint64_t id) const {
-  for (const auto& e : entries_)
-    if (e.id == id) return &e;
-  return nullptr;
+  auto it = std::lower_bound(entries_.begin(), entries_.end(), id, [](const Entry& e, std::uint64_t key) { return e.id < key; });
+  return (it != entries_.end() && it->id == id) ? &*it : nullptr;
 }
 
 void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double realTime) {
   frame_ = frame;
   realTime_ = realTime;
-  // Callbacks may start or kill tweens: walk by id over the entries present now.
-  std::vector<std::uint64_t> ids;
-  ids.reserve(entries_.size());
+  // Callbacks may start or kill tweens: walk by id over the entries present now. The list is
+  // kept between frames, unless a callback runs this from inside another update.
+  std::vector<std::uint64_t> local;
+  std::vector<std::uint64_t>& ids = updateDepth_ > 0 ? local : ids_;
+  ids.clear();
+  ++updateDepth_;
+  struct Leave {
+    int& depth;
+    ~Leave() { --depth; }
+  } leave{updateDepth_};
   for (const auto& e : entries_)
     if (!e.finished && e.createdFrame < frame) ids.push_back(e.id);
   for (std::uint64_t id : ids) {
@@ -153,10 +159,13 @@ void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double real
     e->elapsed += e->unscaled ? unscaledDt : dt;
     bool loopEnded = e->elapsed + 1e-6f >= e->duration;
     float linear = e->duration <= 0.f ? 1.f : std::min(1.f, e->elapsed / e->duration);
-    auto apply = e->apply;  // copy: the callback may add entries and move storage
+    // The function stays where it is while it runs, though the callback may add entries and
+    // move the list (entries are only removed at the end of the outermost update); no copy of
+    // it is made, which would allocate for any capture of some size.
+    const std::function<void(float)>* apply = e->apply.get();
     float eased = evaluateEase(e->ease, loopEnded ? 1.f : linear);
     try {
-      if (apply) apply(eased);
+      if (apply) (*apply)(eased);
     } catch (const std::exception& ex) {
       log::error(ex.what());
     }
@@ -169,7 +178,8 @@ void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double real
     }
     finish(*e);
   }
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }), entries_.end());
+  if (updateDepth_ == 1)
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }), entries_.end());
 }
 
 void Tweens::finish(Entry& e) {
@@ -202,8 +212,8 @@ void Tweens::restart(TweenHandle h) {
   if (e->isDelayedCall) {
     e->dueRealTime = realTime_ + e->duration;
   } else if (e->apply) {
-    auto apply = e->apply;
-    apply(evaluateEase(e->ease, 0.f));
+    const std::function<void(float)>* apply = e->apply.get();
+    (*apply)(evaluateEase(e->ease, 0.f));
   }
 }
 bool Tweens::isActive(TweenHandle h) const {

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/core/handle.h"
@@ -146,7 +147,7 @@ class Tweens {
     // delayed calls
     bool isDelayedCall = false;
     double dueRealTime = 0.0;
-    std::function<void(float)> apply;
+    std::unique_ptr<const std::function<void(float)>> apply;  // none for delayed calls
     std::function<void()> onComplete;
   };
   Entry* find(std::uint64_t id);
@@ -154,6 +155,8 @@ class Tweens {
   void finish(Entry& e);
 
   std::vector<Entry> entries_;
+  std::vector<std::uint64_t> ids_;  // update()'s walk list, kept between frames
+  int updateDepth_ = 0;
   std::uint64_t nextId_ = 1;
   std::uint64_t frame_ = 0;
   double realTime_ = 0.0;

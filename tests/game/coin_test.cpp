@@ -77,6 +77,32 @@ TEST(Coin, ACoinAlreadyAtItsTargetGoesInTheSameFrame) {
   EXPECT_EQ(c.coin(), nullptr);
 }
 
+TEST(Coin, AFadingCoinFadesEveryMeshBelowIt) {
+  // Six meshes (more than a coin keeps room for in itself), on the coin and two levels below,
+  // one of them authored half transparent; the coin starts close enough to the camera to fade.
+  Coins c(R"(,
+    {"name": "Looks", "position": [0, 0, 8.5], "components": [{"type": "MeshRenderer"}], "children": [
+      {"name": "A", "components": [{"type": "MeshRenderer"}, {"type": "MeshRenderer"}]},
+      {"name": "B", "components": [{"type": "MeshRenderer"}], "children": [
+        {"name": "B1", "components": [{"type": "MeshRenderer"}, {"type": "MeshRenderer"}]}]}]})");
+  engine::Object* looks = c.w.find("Looks");
+  looks->transform().setParent(&c.coin()->transform(), false);
+  c.coin()->transform().setPosition({0, 0, 8.5f});
+  std::vector<engine::MeshRenderer*> meshes;
+  std::vector<float> authored;
+  for (const char* name : {"Looks", "A", "B", "B1"})
+    for (engine::MeshRenderer* m : c.w.find(name)->getAll<engine::MeshRenderer>()) meshes.push_back(m);
+  ASSERT_EQ(meshes.size(), 6u);
+  meshes[4]->color.a = 0.5f;
+  for (engine::MeshRenderer* m : meshes) authored.push_back(m->color.a);
+
+  c.hit();
+  Coin* coin = c.coin()->get<Coin>();
+  ASSERT_TRUE(c.w.runUntil([&] { return coin->PictureOpacity() > 0.f && coin->PictureOpacity() < 1.f; }, 60));
+  for (std::size_t i = 0; i < meshes.size(); ++i)
+    EXPECT_FLOAT_EQ(meshes[i]->color.a, authored[i] * coin->PictureOpacity()) << "mesh " << i;
+}
+
 TEST(Coin, CoinsFlyToTheLabelMadeLast) {
   Coins c(R"(, {"name": "Second", "position": [900, 1700, 0], "components": [{"type": "CoinLabel"}]})");
   EXPECT_EQ(CoinLabel::GetInstance(), c.w.find("Second")->get<CoinLabel>());

@@ -173,6 +173,26 @@ TEST_F(AnimatorTest, AListenerThatChangesTheStateStopsTheOldStatesEvents) {
   EXPECT_EQ(fired, (std::vector<std::string>{"stepL"}));
 }
 
+TEST_F(AnimatorTest, AnEventCallsTheListenersThereWereWhenItFired) {
+  // Listeners that come and go inside an event: the event calls those present when it fired (a
+  // listener removed meanwhile, itself included, still runs and may still use what it holds);
+  // later events see the changes.
+  Animator& a = makeAnimator("Hero");
+  std::vector<std::string> fired;
+  Animator::ListenerId self = 0, other = 0;
+  const std::string held = "a capture long enough to live on the heap:";
+  self = a.addEventListener([&, held](const std::string& e) {
+    a.removeEventListener(self);
+    a.removeEventListener(other);
+    a.addEventListener([&](const std::string& later) { fired.push_back("added:" + later); });
+    fired.push_back(held + e);
+  });
+  other = a.addEventListener([&](const std::string& e) { fired.push_back("other:" + e); });
+  a.setTrigger("Run");
+  a.advance(0.3f);  // stepL at 0, then stepR at 0.25
+  EXPECT_EQ(fired, (std::vector<std::string>{held + "stepL", "other:stepL", "added:stepR"}));
+}
+
 TEST_F(AnimatorTest, TimeIsGameTimeTimesSpeedAndStopsWhileDisabled) {
   Animator& a = makeAnimator("Hero");
   a.setTrigger("Run");
