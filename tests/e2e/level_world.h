@@ -69,8 +69,10 @@ class LevelWorld {
   // Loads the scene at once, or (false) when the test calls load(), after setting things up.
   explicit LevelWorld(bool loadNow = true) {
     // The generated sounds are content too, as in the program.
-    engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR) + "/content", std::string(PLUMVANE_BINARY_DIR) + "/content-generated",
-                               std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data"});
+    // append rather than +: gcc 12's release build reads the temporaries' moves as out of bounds.
+    engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR).append("/content"),
+                               std::string(PLUMVANE_BINARY_DIR).append("/content-generated"),
+                               std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data")});
     if (loadNow) load();
   }
   void load() {

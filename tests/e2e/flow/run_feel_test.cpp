@@ -29,8 +29,8 @@ struct FeelRun : e2e::LevelWorld {
   FeelRun() {
     std::string error;
     auto source = std::make_unique<engine::ReplaySource>();
-    EXPECT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR) + "/tests/e2e/data/replays/good_route.jsonl", source.get(), &error))
-        << error;
+    const std::string replay = std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/good_route.jsonl");
+    EXPECT_TRUE(engine::ReplaySource::load(replay, source.get(), &error)) << error;
     w.engine().input().setSource(std::move(source));
     frame();
     feel = w.find("Flow")->get<RunFeel>();

@@ -191,7 +191,8 @@ TEST_F(LayoutWithTestFont, PlainTextShowsTags) {
 }
 
 TEST(LayoutWithBakedFont, WidthGrowsInProportionToTheSize) {
-  FontAtlasResult r = loadFontAtlas(std::string(PLUMVANE_BINARY_DIR) + "/content-generated/fonts/dejavu-sans.pvfont");
+  // append rather than +: gcc 12's release build reads the temporary's move as out of bounds.
+  FontAtlasResult r = loadFontAtlas(std::string(PLUMVANE_BINARY_DIR).append("/content-generated/fonts/dejavu-sans.pvfont"));
   ASSERT_TRUE(r) << r.error;
   TextLayoutOptions small, large, bold;
   small.pixelSize = 24.f;
