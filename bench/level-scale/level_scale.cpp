@@ -19,13 +19,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -39,29 +37,8 @@
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "allocation_counter.h"
 #include "sine_drag.h"
-
-// ---------------------------------------------------------------- counting allocations
-
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -129,11 +106,11 @@ Row playLevel(int items, std::uint64_t frames) {
   us.reserve(frames);
   allocs.reserve(frames);
   for (std::uint64_t f = 1; f <= frames && !session.over(); ++f) {
-    const std::uint64_t a0 = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t a0 = bench::allocationsSoFar();
     const Clock::time_point t0 = Clock::now();
     session.frame(bench::SineDrag::kFrameSeconds);
     const Clock::time_point t1 = Clock::now();
-    const std::uint64_t a1 = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t a1 = bench::allocationsSoFar();
     us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     if (f >= kSteadyFrom) allocs.push_back(static_cast<double>(a1 - a0));
   }

@@ -82,27 +82,13 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
-  if (pictureCount_ == 0) NotePictures(transform());
+  if (pictures_.empty()) NotePictures(transform());
   GotoLabel();
-}
-
-std::span<Coin::Picture> Coin::Pictures() {
-  if (pictureCount_ > kFewPictures) return morePictures_;
-  return {fewPictures_.data(), pictureCount_};
 }
 
 void Coin::NotePictures(engine::Transform& t) {
   // The coin's own meshes, then each child's subtree from the last child to the first.
-  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) {
-    const Picture picture{&r, r.color.a};
-    if (pictureCount_ < kFewPictures) {
-      fewPictures_[pictureCount_] = picture;
-    } else {
-      if (pictureCount_ == kFewPictures) morePictures_.assign(fewPictures_.begin(), fewPictures_.end());
-      morePictures_.push_back(picture);
-    }
-    ++pictureCount_;
-  });
+  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) { pictures_.push_back({&r, r.color.a}); });
   for (std::size_t i = t.childCount(); i-- > 0;) NotePictures(*t.child(i));
 }
 
@@ -150,7 +136,7 @@ void Coin::FadeByScreenSize() {
   }
   if (opacity == opacity_) return;
   opacity_ = opacity;
-  for (Picture& p : Pictures())
+  for (Picture& p : pictures_)
     if (engine::MeshRenderer* r = p.renderer.get()) r->color.a = p.alpha * opacity;
 }
 

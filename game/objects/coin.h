@@ -17,9 +17,7 @@
 // at once (destroyed at the end of the frame), as a collected coin would be.
 #pragma once
 
-#include <array>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "platform/core/component.h"
@@ -41,6 +39,7 @@ class Coin : public engine::Component {
   static constexpr float kFadeFrom = 0.03f;         // of the screen's height (a coin on the
   static constexpr float kFadeTo = 0.04f;           // track near the player is about 0.028)
 
+  void onCreate() override { pictures_.reserve(kFewPictures); }
   void onCollisionEnter(const engine::Collision& collision) override;
 
   float StartDistance() const { return startM; }
@@ -63,16 +62,13 @@ class Coin : public engine::Component {
     float alpha = 1.f;  // as authored
   };
 
-  // The coin's meshes, noted when its first flight begins: held in the coin itself when they
-  // are few (the authored coin has three), so that a flight's start allocates nothing.
+  // Room for the usual number of meshes (the authored coin has three), made when the coin is, so
+  // that a flight's start allocates nothing.
   static constexpr std::size_t kFewPictures = 4;
-  std::span<Picture> Pictures();
 
   float startM = 0.f;
   float opacity_ = 1.f;
-  std::array<Picture, kFewPictures> fewPictures_{};
-  std::vector<Picture> morePictures_;  // all of them, when there are more than kFewPictures
-  std::size_t pictureCount_ = 0;
+  std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
 };
 
 }  // namespace Game::Scripts

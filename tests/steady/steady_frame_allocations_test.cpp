@@ -1,20 +1,19 @@
 // A level under way allocates nothing frame after frame: the first level played through the real
 // session, a finger steering the player left and right across the track (so that it fights, takes
 // gloves, hits saws and sends coins flying), the designer's walk-through on so that the run goes
-// on through losses. Allocations are counted by the replaced operator new below.
-#include <atomic>
+// on through losses. Allocations are counted by the benchmarks' replaced operator new
+// (bench/level-scale/allocation_counter.h).
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/common/options.h"
+#include "bench/level-scale/allocation_counter.h"
 #include "app/common/session.h"
 #include "app/common/setup.h"
 #include "game/objects/coin.h"
@@ -23,25 +22,6 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 
-namespace {
-std::atomic<std::uint64_t> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -110,9 +90,9 @@ TEST(SteadyFrames, ALevelUnderWayAllocatesNothingFromFrameToFrame) {
   std::uint64_t allocations = 0;
   std::vector<Game::Scripts::Coin*> coins;
   for (int f = 0; f < kSteady && !session.over(); ++f) {
-    const std::uint64_t before = g_allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = bench::allocationsSoFar();
     session.frame(1.0 / 60.0);
-    const std::uint64_t made = g_allocations.load(std::memory_order_relaxed) - before;
+    const std::uint64_t made = bench::allocationsSoFar() - before;
     allocations += made;
     framesThatAllocated += made > 0 ? 1 : 0;
     session.engine().findAll<Game::Scripts::Coin>(coins);
