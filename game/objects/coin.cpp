@@ -82,6 +82,8 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
+  flightSpeed_ = std::max(kFlightSpeed, startM / kLandingSeconds);
+  lastTarget_ = *target;
   if (pictures_.empty()) NotePictures(transform());
   GotoLabel();
 }
@@ -108,11 +110,17 @@ bool Coin::FlightStep() {
     return false;
   }
   engine::Transform& t = transform();
-  if (engine::distance(*target, t.position()) <= kArrivalDistance) engine().destroy(object());
-  const engine::Vec3 position = t.position();
-  t.setPosition(position + (*target - position).normalized() * (kFlightSpeed * engine().time().deltaTime));
+  // A second flight's step in the same frame finds the target where the first left it and
+  // carries the coin no further.
+  engine::Vec3 position = t.position() + (*target - lastTarget_);
+  lastTarget_ = *target;
+  const engine::Vec3 gap = *target - position;
+  const float before = gap.length();
+  if (before <= kArrivalDistance) engine().destroy(object());
+  if (before > 0.f) position += gap * (std::min(flightSpeed_ * engine().time().deltaTime, before) / before);
+  t.setPosition(position);
   // A flight that began on the target has no distance to measure against: the coin is gone.
-  const float left = engine::distance(*target, t.position());
+  const float left = engine::distance(*target, position);
   const float s = startM > 0.f ? left / startM : 0.f;
   t.setLocalScale(engine::Vec3{s, s, s});
   FadeByScreenSize();

@@ -1,14 +1,21 @@
 // Coin: a coin on the track that, when anything collides with it, flies to the coin label.
 //
 // The flight (GotoLabel, a delayed task on the coin) aims every step at the point of the world
-// that shows under the label, 10 world units in front of the camera, moves at 10 world units
-// per second of game time, shrinks in proportion to the distance left (1 at the distance the
-// latest flight began from) and destroys the coin once it is within 0.2 of the point. Steps
-// run at the end of each frame, the first inside the collision. A second collision starts a
-// second flight on the same coin: both move it.
+// that shows under the label, 10 world units in front of the camera, and destroys the coin once
+// it is within 0.2 of the point. Steps run at the end of each frame, the first inside the
+// collision.
 //
-// The flight is only a picture: no counter, sound or profile changes. As the camera runs on at
-// the coin's own speed, a flying coin can trail close in front of it for seconds; so that it
+// The point runs on with the camera, which follows the runner at about the coin's own speed: a
+// coin that only chased it would never arrive and fly on unseen to the end of the level. So each
+// step first carries the coin along with the point's own move since the coin's last step (once
+// per frame, however many flights the coin has), then closes the gap straight at the point by
+// the flight's speed: kFlightSpeed, or faster when the gap at the flight's start is too long to
+// close in kLandingSeconds. A step never goes past the point, so a long frame cannot leave the
+// coin circling it. The coin shrinks in proportion to the gap left (1 at the gap the latest
+// flight began with). A second collision starts a second flight on the same coin, measured from
+// the gap at that moment: both close the gap, so it closes twice as fast.
+//
+// The flight is only a picture: no counter, sound or profile changes. So that a flying coin
 // never covers more than a small part of the screen, its meshes fade out as it comes nearer to
 // the camera than the flight's target (from kDepthBehindLabel to kFadeNear in front of it), and
 // as its picture grows from kFadeFrom to kFadeTo of the screen's height (its radius on screen);
@@ -31,7 +38,8 @@ namespace Game::Scripts {
 class Coin : public engine::Component {
   ENGINE_COMPONENT(Coin)
  public:
-  static constexpr float kFlightSpeed = 10.f;       // world units per second
+  static constexpr float kFlightSpeed = 10.f;       // world units per second, closing the gap
+  static constexpr float kLandingSeconds = 0.75f;   // the longest flight, in game time
   static constexpr float kArrivalDistance = 0.2f;   // world units
   static constexpr float kDepthBehindLabel = 10.f;  // world units in front of the camera
   static constexpr float kPictureRadius = 0.35f;    // world units at scale 1, as the collider
@@ -43,6 +51,8 @@ class Coin : public engine::Component {
   void onCollisionEnter(const engine::Collision& collision) override;
 
   float StartDistance() const { return startM; }
+  // How fast the latest flight closes the gap to its target, in world units per second.
+  float FlightSpeed() const { return flightSpeed_; }
   // The opacity the flying coin is drawn with now (1 on the track).
   float PictureOpacity() const { return opacity_; }
 
@@ -67,6 +77,8 @@ class Coin : public engine::Component {
   static constexpr std::size_t kFewPictures = 4;
 
   float startM = 0.f;
+  float flightSpeed_ = kFlightSpeed;
+  engine::Vec3 lastTarget_{};  // the target when the coin was last carried along with it
   float opacity_ = 1.f;
   std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
 };

@@ -36,6 +36,7 @@ void Player::declareFields(engine::FieldList<Player>& f) {
   f.add("tapFast", &Player::tapFast);
   f.add("loseUI", &Player::loseUI);
   f.add("gloveScale", &Player::gloveScale);
+  f.add("gloveMaxScale", &Player::gloveMaxScale);
   f.add("test", &Player::test);
 }
 
@@ -213,8 +214,11 @@ void Player::ShowGain(int gain) {
 void Player::ScaleGlove() {
   engine::Transform* t = glove.transform();
   if (!t) return;
-  const float c = (static_cast<float>(currentHp) * 0.05f) / gloveScale;
-  t->setLocalScale(t->localScale() + engine::Vec3{c, c, c});
+  const engine::Vec3 scale = t->localScale();
+  const float largest = std::max({scale.x, scale.y, scale.z});
+  // The last growth stops on the bound; a glove authored beyond it is left as it is.
+  const float c = std::clamp((static_cast<float>(currentHp) * 0.05f) / gloveScale, 0.f, std::max(0.f, gloveMaxScale - largest));
+  if (c > 0.f) t->setLocalScale(scale + engine::Vec3{c, c, c});
 }
 
 // ---------------------------------------------------------------- effects and screens

@@ -11,6 +11,10 @@
 //            a beaten enemy (number 0 or below) takes no part any more;
 //   "Glove"  the number grows by 1 and the glove is taken;
 //   "Saw"    death.
+// Every win and every glove grows the glove model by (number x 0.05) / `gloveScale` on each axis,
+// until its largest axis reaches `gloveMaxScale`; from there it stays, whatever the number (the
+// plate above the player still shows it). Without the bound the numbers of later levels would
+// grow it over the runner, the boss and at last the whole screen.
 // Death shows the lose screen (`loseUI`), except a death by the saw's own damage, which comes
 // through the any-state check of Character.
 //
@@ -82,6 +86,7 @@ class Player : public Character {
   engine::Ref<engine::ui::Text> tapFast;
   engine::Ref<engine::ui::Canvas> loseUI;
   float gloveScale = 40.f;
+  float gloveMaxScale = 1.f;  // local scale, on the glove's largest axis
   engine::ObjectRef test;
 
   // Read by the fight, the outcome and tests.

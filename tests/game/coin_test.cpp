@@ -1,4 +1,6 @@
 // Coins: the flight to the coin label, its speed and scale, and the coin label's registration.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "game/objects/coin.h"
@@ -37,21 +39,83 @@ struct Coins {
   GameWorld w;
 };
 
-TEST(Coin, FliesAtTenUnitsASecondAndShrinksWithTheDistanceLeft) {
+// The steps a flight may take at 60 frames a second: kLandingSeconds of them, the step inside
+// the collision and the one that finds the coin arrived.
+constexpr int kLandingFrames = static_cast<int>(Coin::kLandingSeconds * 60.f) + 2;
+
+// Under a still camera: ten units a second when the gap is short enough to close at that speed
+// in time, faster when it is not; the scale follows the gap left.
+TEST(Coin, ClosesTheGapAtTenUnitsASecondOrFastEnoughToLandInTime) {
+  struct Case {
+    const char* what;
+    engine::Vec3 start;
+    bool faster;  // than ten units a second
+  };
+  const Case cases[] = {
+      {"a short gap", {-3.f, 2.f, 12.f}, false},
+      {"a long gap", {0.f, 0.f, 20.f}, true},
+      {"a very long gap", {0.f, 0.f, 60.f}, true},
+  };
+  for (const Case& k : cases) {
+    Coins c;
+    c.coin()->transform().setPosition(k.start);
+    c.w.frame();
+    c.hit();  // steps: one inside the collision, one at the end of the frame
+    Coin* coin = c.coin()->get<Coin>();
+    const auto target = Coin::Target();
+    ASSERT_TRUE(target);
+    const float gap = engine::distance(*target, k.start);
+    EXPECT_NEAR(coin->StartDistance(), gap, 1e-3f) << k.what;
+    EXPECT_EQ(gap / Coin::kFlightSpeed > Coin::kLandingSeconds, k.faster) << k.what << ": the case's gap is " << gap;
+    const float speed = k.faster ? gap / Coin::kLandingSeconds : Coin::kFlightSpeed;
+    c.w.frames(10);
+    const float travelled = engine::distance(k.start, c.coin()->transform().position());
+    EXPECT_NEAR(travelled, 12 * speed / 60.f, 1e-3f) << k.what;
+    const float left = engine::distance(*Coin::Target(), c.coin()->transform().position());
+    EXPECT_NEAR(left, gap - travelled, 1e-3f) << k.what << ": straight at the target";
+    EXPECT_NEAR(c.coin()->transform().localScale().x, left / gap, 1e-4f) << k.what;
+    EXPECT_TRUE(c.w.runUntil([&] { return c.coin() == nullptr; }, kLandingFrames - 12)) << k.what << ": destroyed on arrival, in time";
+  }
+}
+
+// The camera, and with it the target, runs on as the coin flies: forward at the runner's speed,
+// faster, sideways. The coin goes with it, the gap still closes at every step and the coin lands
+// in time.
+TEST(Coin, ACoinLandsOnATargetThatMovesWithTheCamera) {
+  const engine::Vec3 moves[] = {{0, 0, 10}, {0, 0, 30}, {8, 0, 10}, {0, -5, 0}};  // units a second
+  for (const engine::Vec3& v : moves) {
+    Coins c;
+    engine::Transform& camera = c.w.find("Main Camera")->transform();
+    c.hit();
+    float gap = engine::distance(*Coin::Target(), c.coin()->transform().position());
+    int frames = 1;
+    const bool landed = c.w.runUntil(
+        [&] {
+          if (!c.coin()) return true;
+          const float now = engine::distance(*Coin::Target(), c.coin()->transform().position());
+          EXPECT_LT(now, gap) << "camera moving by (" << v.x << ", " << v.y << ", " << v.z << ") at frame " << frames;
+          gap = now;
+          ++frames;
+          // Before the next frame's step, as the rig moves the camera before the coins' steps.
+          camera.setPosition(camera.position() + v * static_cast<float>(gametest::kFrame));
+          return false;
+        },
+        kLandingFrames);
+    EXPECT_TRUE(landed) << "camera moving by (" << v.x << ", " << v.y << ", " << v.z << ")";
+  }
+}
+
+// A step may be longer than the gap left (a slow frame): the coin stops on the target rather than
+// passing it, which at such steps would leave it circling the target for ever.
+TEST(Coin, ALongFrameStopsTheCoinOnItsTargetInsteadOfPassingIt) {
   Coins c;
-  const engine::Vec3 start = c.coin()->transform().position();
-  c.hit();  // steps: one inside the collision, one at the end of the frame
-  Coin* coin = c.coin()->get<Coin>();
-  const auto target = Coin::Target();
-  ASSERT_TRUE(target);
-  EXPECT_NEAR(coin->StartDistance(), engine::distance(*target, start), 1e-3f);
-  c.w.frames(10);
-  const float travelled = engine::distance(start, c.coin()->transform().position());
-  EXPECT_NEAR(travelled, 12 * 10.f / 60.f, 1e-3f);
-  const float left = engine::distance(*Coin::Target(), c.coin()->transform().position());
-  EXPECT_NEAR(c.coin()->transform().localScale().x, left / coin->StartDistance(), 1e-4f);
-  EXPECT_LT(c.coin()->transform().localScale().x, 1.f);
-  EXPECT_TRUE(c.w.runUntil([&] { return c.coin() == nullptr; }, 600)) << "it is destroyed on arrival";
+  c.w.find("Body")->transform().setPosition(c.coin()->transform().position());
+  c.w.engine().frame(0.5);  // 7.5 units a step at the flight's speed, longer than the gap after one
+  ASSERT_NE(c.coin(), nullptr);
+  EXPECT_NEAR(engine::distance(*Coin::Target(), c.coin()->transform().position()), 0.f, 1e-4f);
+  EXPECT_NEAR(c.coin()->transform().localScale().x, 0.f, 1e-4f);
+  c.w.engine().frame(0.5);
+  EXPECT_EQ(c.coin(), nullptr);
 }
 
 TEST(Coin, ASecondCollisionDoublesTheSpeedAndResetsTheReference) {
@@ -62,11 +126,15 @@ TEST(Coin, ASecondCollisionDoublesTheSpeedAndResetsTheReference) {
   c.w.frame();
   const engine::Vec3 before = c.coin()->transform().position();
   c.hit();
+  Coin* coin = c.coin()->get<Coin>();
+  EXPECT_NEAR(coin->StartDistance(), engine::distance(*Coin::Target(), before), 1e-3f);
+  const float speed = std::max(Coin::kFlightSpeed, coin->StartDistance() / Coin::kLandingSeconds);
   c.w.frames(6);
-  // Seven frames, two flights: 2 x 10 units a second (the frame of the second collision ran
-  // the new flight's first two steps and the old one's end-of-frame step).
+  // Seven frames, two flights: each closes the gap at the speed of the latest start (the frame
+  // of the second collision ran the new flight's first two steps and the old one's end-of-frame
+  // step).
   const float travelled = engine::distance(before, c.coin()->transform().position());
-  EXPECT_NEAR(travelled, (7 * 2 + 1) * 10.f / 60.f, 1e-3f);
+  EXPECT_NEAR(travelled, (7 * 2 + 1) * speed / 60.f, 1e-3f);
 }
 
 TEST(Coin, ACoinAlreadyAtItsTargetGoesInTheSameFrame) {

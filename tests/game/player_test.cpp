@@ -155,6 +155,48 @@ TEST(Player, TwoGlovesFromNineGrowTheGloveByTheNumber) {
   EXPECT_FLOAT_EQ(t.gloveScale().y, t.gloveScale().z);
 }
 
+// The glove grows by the rule up to its bound on the largest axis and stays there; the number
+// goes on growing. The fixture's glove starts at (1, 1, 1) unless a case says otherwise.
+TEST(Player, TheGloveStopsGrowingAtItsMaximumScale) {
+  struct Case {
+    const char* what;
+    float maxScale;
+    engine::Vec3 start;
+    engine::Vec3 afterThree;  // gloves, from 9: growths of 0.0125, 0.01375 and 0.015
+  };
+  const Case cases[] = {
+      {"far below the bound", 2.f, {1, 1, 1}, {1.04125f, 1.04125f, 1.04125f}},
+      {"the second growth stops on the bound", 1.02f, {1, 1, 1}, {1.02f, 1.02f, 1.02f}},
+      {"exactly on the bound after two", 1.02625f, {1, 1, 1}, {1.02625f, 1.02625f, 1.02625f}},
+      {"an uneven glove is bounded by its largest axis", 1.02f, {1, 0.5f, 0.8f}, {1.02f, 0.52f, 0.82f}},
+      {"a glove made beyond the bound is left as it is", 0.8f, {1, 1, 1}, {1, 1, 1}},
+  };
+  for (const Case& c : cases) {
+    World t(with(9, ", " + gametest::gloveObject("Glove 1", 0, 2) + ", " + gametest::gloveObject("Glove 2", 0, 4) + ", " +
+                        gametest::gloveObject("Glove 3", 0, 6)));
+    t.p->gloveMaxScale = c.maxScale;
+    t.w.find("Glove")->transform().setLocalScale(c.start);
+    t.run();
+    ASSERT_TRUE(t.w.runUntil([&] { return t.p->GetHp() == 12; }, 90)) << c.what;
+    const engine::Vec3 s = t.gloveScale();
+    EXPECT_NEAR(s.x, c.afterThree.x, 1e-5f) << c.what;
+    EXPECT_NEAR(s.y, c.afterThree.y, 1e-5f) << c.what;
+    EXPECT_NEAR(s.z, c.afterThree.z, 1e-5f) << c.what;
+  }
+}
+
+// A won fight with a large number grows the glove by the rule in one go; the bound holds there too.
+TEST(Player, AWinWithALargeNumberLeavesTheGloveAtItsMaximum) {
+  World t(with(3000, ", " + gametest::enemyObject("Enemy 2000", 2000, 0, 2)));
+  t.p->gloveMaxScale = 1.5f;
+  t.run();
+  ASSERT_TRUE(t.w.runUntil([&] { return t.p->GetHp() == 5000; }, 60));
+  EXPECT_FLOAT_EQ(t.gloveScale().x, 1.5f) << "unbounded it would be 1 + 5000 x 0.05 / 40 = 7.25";
+  t.w.frame();  // the plate shows the number from the next step on
+  ASSERT_NE(t.p->Label(), nullptr);
+  EXPECT_EQ(t.p->Label()->text(), "Lv.5000") << "the plate still shows the strength";
+}
+
 TEST(Player, ASawEndsTheRunWhateverTheNumber) {
   struct Case {
     int hp;

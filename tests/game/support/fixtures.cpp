@@ -55,6 +55,7 @@ std::string playerScene(const PlayerSceneOptions& o) {
           "runRange": %RUNRANGE%, "jumpHeight": %JUMP%,
           "particleGlove": {"ref": 104}, "particleLevelUp": {"ref": 105},
           "textLvUp": {"ref": 202}, "tapFast": {"ref": 201}, "loseUI": {"ref": 200},
+          "gloveMaxScale": 2,
           "test": {"template": "templates/player_marker.json"}}}
      ],
      "children": [
