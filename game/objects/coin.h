@@ -51,8 +51,6 @@ class Coin : public engine::Component {
   void onCollisionEnter(const engine::Collision& collision) override;
 
   float StartDistance() const { return startM; }
-  // How fast the latest flight closes the gap to its target, in world units per second.
-  float FlightSpeed() const { return flightSpeed_; }
   // The opacity the flying coin is drawn with now (1 on the track).
   float PictureOpacity() const { return opacity_; }
 
@@ -77,7 +75,7 @@ class Coin : public engine::Component {
   static constexpr std::size_t kFewPictures = 4;
 
   float startM = 0.f;
-  float flightSpeed_ = kFlightSpeed;
+  float flightSpeed_ = kFlightSpeed;  // how fast the latest flight closes the gap
   engine::Vec3 lastTarget_{};  // the target when the coin was last carried along with it
   float opacity_ = 1.f;
   std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
