@@ -71,7 +71,7 @@ step() {
 # CPU_MINUTES of processor time, shared among the jobs; later ones rebuild only what changed.
 build_estimate() {
   local dir="$1" cpu_minutes="$2" jobs="$3" minutes
-  if [ -f "$dir/CMakeCache.txt" ] && [ -d "$dir/bin" ]; then
+  if [ -d "$dir" ] && [ -n "$(find "$dir" -name '*.o' -print -quit)" ]; then
     echo "only what changed: seconds, a few minutes after large changes"
     return
   fi
