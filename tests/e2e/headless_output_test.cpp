@@ -97,7 +97,7 @@ TEST(HeadlessOutput, ARunOfSeveralGamesShowsEachGameThenTheTotalsAndTheDataFolde
   const fs::path dir = testFolder();
   const Output o = runProgram(dir, "--levels 2 --data-dir '" + (dir / "data").string() + "'");
   ASSERT_EQ(o.status, 0) << o.err;
-  const std::regex game(R"(\n  game ([12]) +level ([12]) \((levels/level0[12]\.json)\): won, number \d+, \d+ of \d+ coins, (\d+) coins earned, [0-9.]+ s\n)");
+  const std::regex game(R"(\n  game ([12]) +level ([12]) \((levels/level0[12]\.json)\): won, number \d+, \d+ of \d+ coins, (\d+) coins earned, [0-9.]+ s(?=\n))");
   int earned = 0, games = 0;
   for (auto it = std::sregex_iterator(o.out.begin(), o.out.end(), game); it != std::sregex_iterator(); ++it) {
     ++games;
