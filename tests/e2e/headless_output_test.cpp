@@ -139,6 +139,16 @@ TEST(HeadlessOutput, ALevelFileIsPlayedWithoutTheSave) {
   EXPECT_TRUE(fs::is_empty(temporary)) << "the run's own data folder is removed";
 }
 
+// The per-user folder that decides where a run starts is named where a newcomer looks first.
+TEST(HeadlessOutput, TheHelpNamesTheDataFolderInUse) {
+  const fs::path dir = testFolder();
+  const e2e::ProgramOutput help =
+      e2e::runCommand("XDG_DATA_HOME='" + (dir / "home").string() + "' " + PLUMVANE_BINARY_DIR + "/bin/plumvane --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("\n  " + (dir / "home" / "plumvane").string() + "\n"), std::string::npos) << help.out;
+  EXPECT_NE(help.out.find("--level FILE"), std::string::npos);
+}
+
 // What the user gave and got wrong is named, with what would have been right, and nothing runs.
 TEST(HeadlessOutput, ANameOrFolderNotFoundIsNamedWithWhatExists) {
   const fs::path dir = testFolder();
