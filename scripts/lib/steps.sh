@@ -6,7 +6,7 @@
 #   steps_init NAME          NAME prefixes every line ("play", "test"); logs go to build/logs/
 #   step TEXT ESTIMATE CMD...  runs CMD with its output in the step's log ($step_log); false
 #                            when it fails, after showing the log with $step_show (a function
-#                            given the log's path; default show_failed_log)
+#                            given the log's path, set before the call; default show_failed_log)
 #   elapsed [SECONDS]        "1 min 05 s" for SECONDS (default: since the script started)
 
 steps_init() {
@@ -14,6 +14,8 @@ steps_init() {
   steps_logs="$PWD/build/logs"
   mkdir -p "$steps_logs"
   steps_count=0
+  # Set by the caller around a step, never taken from the environment.
+  step_show=""
 }
 
 elapsed() {
