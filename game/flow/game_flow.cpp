@@ -309,6 +309,8 @@ void GameFlow::TakeReward() {
         profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
       flow->coinsEarned_ = saturatingAdd(flow->coinsEarned_, extra);
       flow->rewardTaken_ = true;
+      // The game was recorded when its end screen came up; the reward belongs to it.
+      if (RunRecord* record = RunRecord::Find(flow->engine())) record->SetLastGameCoinsEarned(flow->coinsEarned_);
     }
     flow->phase_ = Phase::EndScreen;
     if (WinScreen* w = flow->winScreen.get()) {

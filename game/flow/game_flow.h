@@ -22,10 +22,10 @@
 //              The win or lose effect plays; a loss also vibrates heavily.
 //   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
 //              reward offer) or the lose screen (dimmed, the lose title, "Retry") comes up and
-//              the game counts as finished in the run's record, with what it came to. After a loss the player's own
-//              lose screen (its `loseUI` canvas, which its death enables at once) is kept
-//              hidden from the decision on: until the end screen the player sees what hit
-//              them, and then the flow's lose screen takes its place, so that one dimming
+//              the game counts as finished in the run's record, with what it came to. After a
+//              loss the player's own lose screen (its `loseUI` canvas, which its death enables
+//              at once) is kept hidden from the decision on: until the end screen the player
+//              sees what hit them, and then the flow's lose screen takes its place, so that one dimming
 //              covers the whole screen, the counters on the flow's canvas included.
 //   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
 //              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is

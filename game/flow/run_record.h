@@ -27,7 +27,7 @@ struct FinishedGame {
   int playerNumber = 0;     // the player's number at the end screen
   int coinsCollected = 0;   // coins that flew to the counter
   int coinsInLevel = 0;
-  int coinsEarned = 0;      // what the game added to the profile's coins (0 for a loss)
+  int coinsEarned = 0;      // what the game added to the profile's coins, a reward included (0 for a loss)
   double gameSeconds = 0.0; // game time from the level's first frame to its outcome
 };
 
@@ -37,6 +37,10 @@ class RunRecord : public engine::Component {
   void AddFinishedGame(FinishedGame game) {
     if (game.won) ++won_;
     games_.push_back(std::move(game));
+  }
+  // A reward taken on the end screen after the game was recorded.
+  void SetLastGameCoinsEarned(int coins) {
+    if (!games_.empty()) games_.back().coinsEarned = coins;
   }
   int FinishedGames() const { return static_cast<int>(games_.size()); }
   int GamesWon() const { return won_; }
