@@ -42,6 +42,11 @@ show_failed_log() {
     cat "$log"
     echo "----- end of $log -----"
   else
+    # A parallel build goes on for a while after a compiler's error: find the error first.
+    if grep -qE ': (fatal )?error: ' "$log"; then
+      echo "----- the first errors in $log -----"
+      grep -m 5 -A 4 -E ': (fatal )?error: ' "$log"
+    fi
     echo "----- the last $lines lines of $log -----"
     tail -n "$lines" "$log"
     echo "----- end (the whole output is in $log) -----"

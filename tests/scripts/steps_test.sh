@@ -51,6 +51,9 @@ has "and names the log" "$out" "$work/build/logs/check-01-doing-a-thing.log"
 check "the log keeps everything" 101 "$(wc -l <"$work/build/logs/check-01-doing-a-thing.log" | tr -d ' ')"
 out_ci="$(CI=true step "doing a thing" "" noisy 2>&1)"
 has "in CI the whole log is shown" "$out_ci" $'\n1\n2\n'
+compiler() { echo "a.cpp:3:1: error: 'x' was not declared"; seq 1 100; return 2; }
+out="$(step "compiling" "" compiler 2>&1)"
+has "a compiler's error is shown though far from the end" "$out" "a.cpp:3:1: error: 'x' was not declared"
 quiet="$(step "a quiet thing" "" true)"
 check "a passing step prints two lines" 2 "$(printf '%s\n' "$quiet" | wc -l | tr -d ' ')"
 has "and says how long it took" "$quiet" "check:   done in "
