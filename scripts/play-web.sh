@@ -40,5 +40,5 @@ elif [ "${build_args[*]:-}" = "--smoke" ] || [ ! -f "$root/build-web/page/index.
 else
   page="$root/build-web/page"
 fi
-echo "play --web: open the address below in a browser; Ctrl+C here stops the server"
+echo "play-web: open the address below in a browser; Ctrl+C here stops the server"
 exec node "$root/scripts/web-serve.mjs" "$page" --port "$port" --host 127.0.0.1
