@@ -2,6 +2,8 @@
 # The shell steps of ./play and ./test: the counts and the failing tests' output read from
 # ctest's log, and what a failing step shows and returns.
 set -uo pipefail
+# What the steps show depends on CI; each check below says which it means.
+unset CI
 here="$(cd "$(dirname "$0")" && pwd)"
 source_dir="$(cd "$here/../.." && pwd)"
 . "$source_dir/scripts/lib/steps.sh"
