@@ -21,6 +21,8 @@ seconds="${1:-60}"
 shift || true
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${PLUMVANE_FUZZ_BUILD:-$root/build/fuzz}"
+# Each target runs from its findings folder: a relative build folder is taken from here first.
+[[ "$build" = /* ]] || build="$PWD/$build"
 all_targets=(save_file_fuzz base64_cbc_fuzz scene_fuzz level_fuzz replay_fuzz settings_fuzz prefs_fuzz)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all_targets[@]}")

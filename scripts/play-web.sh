@@ -8,6 +8,9 @@
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+. scripts/lib/steps.sh
+steps_init play-web
 build_args=()
 build=1
 port=8080
@@ -24,10 +27,18 @@ while [ $# -gt 0 ]; do
 done
 
 if [ "$build" = 1 ]; then
-  page="$("$root/scripts/web-build.sh" "${build_args[@]}" | tail -n 1)"
+  if [ -f build-web/page/index.html ]; then
+    estimate="only what changed: seconds to a minute"
+  else
+    estimate="the first build: several minutes"
+  fi
+  step "building the browser page into build-web/" "$estimate" "$root/scripts/web-build.sh" "${build_args[@]}"
+  # The build's last line names the page's folder.
+  page="$(tail -n 1 "$step_log")"
 elif [ "${build_args[*]:-}" = "--smoke" ] || [ ! -f "$root/build-web/page/index.html" ]; then
   page="$root/build-web/smoke"
 else
   page="$root/build-web/page"
 fi
+echo "play-web: open the address below in a browser; Ctrl+C here stops the server"
 exec node "$root/scripts/web-serve.mjs" "$page" --port "$port" --host 127.0.0.1

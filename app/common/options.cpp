@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/storage/data_folder.h"
+
 namespace app {
 
 namespace {
@@ -37,21 +39,36 @@ std::string helpText() {
   return "usage: plumvane [options]\n"
          "\n"
          "Runs the game: in a window where there is a display, otherwise headless. A headless\n"
-         "run ends with a short summary (level, outcome, the player's number, coins, time).\n"
+         "run ends with a short summary (a line per finished game, then the level, outcome,\n"
+         "the player's number, coins, time and the data folder), on stdout, or on stderr when\n"
+         "the trace goes to stdout.\n"
+         "\n"
+         "The data folder keeps the save file (save.dat: the level played next, coins, games\n"
+         "played) and the settings, so a run starts where the last one stopped. Yours is\n"
+         "  " + engine::DataFolder::defaultRoot() + "\n"
+         "--data-dir gives another (a new or empty one starts afresh); the save can be read\n"
+         "with build/release/bin/plumvane-save show FOLDER/save.dat.\n"
          "\n"
          "  --headless            run without a window (fixed frame duration, deterministic)\n"
          "  --window              open a window even if no display is detected\n"
-         "  --scene NAME|FILE     boot this scene instead of \"GameManager\"\n"
+         "  --scene NAME|FILE     boot this scene (GameManager, Gameplay, or a scene file)\n"
+         "                        instead of \"GameManager\"\n"
          "  --frames N            stop after N frames (default: until the game quits, at most 18000)\n"
          "  --fps F               headless frame rate (default 60)\n"
          "  --screen WxH          screen size in pixels (default 1080x1920; window default 540x960)\n"
          "  --input FILE          replay input from a file of JSON lines\n"
          "  --trace FILE          write the trace as JSON lines to FILE ('-' for stdout)\n"
-         "  --data-dir DIR        the application's data folder (default: a per-user folder)\n"
+         "  --data-dir DIR        the data folder (default: yours, above)\n"
          "  --seed N              seed of the engine's random numbers (default 1)\n"
          "  --autoplay            let the bot play, by touch, as a person would\n"
          "  --until-outcome       stop 2 s of game time after the level is won or lost\n"
-         "  --levels N            stop after N finished games\n"
+         "  --levels N            stop after N finished games: a game is one level played to its\n"
+         "                        win or lose screen (a lost level, retried, counts again)\n"
+         "  --level FILE          play this level file (a path, such as\n"
+         "                        content/levels/level05.json) at every level, whatever the\n"
+         "                        save says; without --data-dir the run gets an empty data\n"
+         "                        folder of its own, removed at the end, so no save is read\n"
+         "                        or written\n"
          "  --invincible          walk-through for designers: lost fights and saw hits are\n"
          "                        counted and traced (ev \"waived\") but the player plays on\n"
          "  --services FILE       settings of the local services and device facts (JSON)\n"
@@ -120,6 +137,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
       if (!value(&v)) return false;
       if (!parseUnsigned(v, &n) || n == 0 || n > 100000) return (*error = "--levels needs a whole number above 0, not '" + v + "'", false);
       o.levels = static_cast<int>(n);
+    } else if (a == "--level") {
+      if (!value(&o.levelFile)) return false;
     } else if (a == "--services") {
       if (!value(&o.servicesFile)) return false;
     } else if (a == "--remote-config") {

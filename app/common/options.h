@@ -27,7 +27,8 @@ struct RunOptions {
   bool autoplay = false;
   bool untilOutcome = false;
   bool invincible = false;           // the designer's walk-through: losses are waived
-  std::optional<int> levels;
+  std::optional<int> levels;         // finished games, a retried level counting again
+  std::string levelFile;             // a level file played at every level, without the save
   std::string servicesFile;
   std::string remoteConfigFile;
   std::string screenshotFile;
@@ -40,6 +41,7 @@ struct RunOptions {
 constexpr std::uint64_t kMaxFrames = 18000;
 
 [[nodiscard]] bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::string* error);
+// Names the per-user data folder of this user, as the program would use it.
 std::string helpText();
 
 }  // namespace app

@@ -1,15 +1,19 @@
 #include "app/common/session.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
+#include "game/level/level_layout.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/replay_source.h"
 #include "platform/log/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/text_file.h"
 
 namespace app {
 
@@ -25,22 +29,69 @@ bool readFileAsGiven(const std::string& path, std::string* out, std::string* err
   *out = ss.str();
   return true;
 }
+
+// A content folder named by the person running the game must be there: without this check the
+// first file looked for inside it would be reported missing, which points at the wrong thing.
+bool checkContentFolder(const std::string& folder, const char* from, std::string* error) {
+  if (folder.empty()) return true;
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) return true;
+  const bool there = std::filesystem::exists(folder, ec);
+  *error = std::string("content folder '") + folder + "' (" + from + ") " + (there ? "is not a folder" : "does not exist");
+  return false;
+}
+
+std::string sceneNames(const engine::SceneCatalogue& catalogue) {
+  std::string names;
+  for (const auto& [name, file] : catalogue.all()) names += (names.empty() ? "" : ", ") + name;
+  return names;
+}
+
+// The level file of --level: read as given and checked before anything runs, so a mistake in it
+// stops the run with its own message instead of a run on the scene's authored level.
+bool checkPlayFile(const std::string& file, std::string* error) {
+  std::string text, why;
+  Game::Scripts::Level::LevelData data;
+  if (!engine::readTextFileExactPath(file, &text, &why) || !Game::Scripts::Level::parseLevel(text, file, &data, &why)) {
+    *error = "--level: " + why;
+    return false;
+  }
+  return true;
+}
 }  // namespace
 
-GameSession::~GameSession() { finish(); }
+GameSession::~GameSession() {
+  finish();
+  Game::Scripts::Level::LevelLayout::SetPlayFile("");
+}
 
-bool GameSession::start(const RunOptions& options, std::string* error) {
-  options_ = options;
+bool GameSession::start(const RunOptions& given, std::string* error) {
+  options_ = given;
+  const RunOptions& options = options_;
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
   e.setSeed(options.seed);
+
+  std::string contentFolder = options.contentDir;
+  const char* contentFrom = "--content";
+  if (const char* env = std::getenv("PLUMVANE_CONTENT_DIR"); contentFolder.empty() && env && *env) {
+    contentFolder = env;
+    contentFrom = "PLUMVANE_CONTENT_DIR";
+  }
+  if (!checkContentFolder(contentFolder, contentFrom, error)) return false;
+  Game::Scripts::Level::LevelLayout::SetPlayFile(options.levelFile);
+  if (!options.levelFile.empty()) {
+    if (!checkPlayFile(options.levelFile, error)) return false;
+    if (options_.dataDir.empty()) {
+      if (!scratchData_.make(error)) return false;
+      options_.dataDir = scratchData_.path();
+    }
+  }
 
   if (!options.traceFile.empty() && !e.trace().open(options.traceFile, error)) return false;
   // With the trace on stdout, the log stays on stderr only through the trace's own lines.
   if (options.traceFile == "-") engine::log::setStderrEnabled(false);
 
-  std::string contentFolder = options.contentDir;
-  if (const char* env = std::getenv("PLUMVANE_CONTENT_DIR"); contentFolder.empty() && env) contentFolder = env;
   engine::content::setRoots(contentRoots(contentFolder));
 
   if (!configureServices(e, options, error)) return false;
@@ -51,7 +102,13 @@ bool GameSession::start(const RunOptions& options, std::string* error) {
   // Scenes come from the content folder; the boot scene may also be a file named on the
   // command line, which is the user's own path and is read as given.
   std::string bootFile;
-  if (!options.scene.empty() && !e.catalogue().contains(options.scene)) bootFile = options.scene;
+  if (!options.scene.empty() && !e.catalogue().contains(options.scene)) {
+    if (!engine::pathExistsExactPath(options.scene)) {
+      *error = "no scene '" + options.scene + "': neither a scene of the content (" + sceneNames(e.catalogue()) + ") nor a file";
+      return false;
+    }
+    bootFile = options.scene;
+  }
   e.setSceneBuilder([bootFile](engine::Engine& en, const std::string& file, engine::SceneHandle h, std::string* err) {
     if (!bootFile.empty() && file == bootFile) {
       std::string text;
@@ -112,7 +169,7 @@ void GameSession::finish() {
   finished_ = true;
   engine::Engine& e = *engine_;
   if (endReason_.empty()) endReason_ = "stopped";
-  summary_ = runSummary(e, endReason_);
+  summary_ = runSummary(e, endReason_, dataFolderNote());
   if (!e.quitRequested()) e.quit(endReason_);
   engine::TraceFields fields = {{"frames", e.time().frameCount}, {"reason", endReason_}};
   GameOutcome outcome = currentOutcome(e);
@@ -122,6 +179,11 @@ void GameSession::finish() {
   e.trace().emit("end", fields);
   // `end` is the last line: what the engine's teardown does is not part of the run.
   e.trace().close();
+}
+
+std::string GameSession::dataFolderNote() const {
+  if (!scratchData_.path().empty()) return "none kept (--level without --data-dir: an empty folder of the run's own, removed)";
+  return engine::DataFolder::current().root();
 }
 
 }  // namespace app

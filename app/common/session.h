@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/common/options.h"
+#include "app/common/scratch_data_folder.h"
 #include "platform/core/engine.h"
 
 namespace app {
@@ -30,7 +31,8 @@ class GameSession {
   using FrontEndSetup = std::function<bool(engine::Engine&, std::string* error)>;
   void setFrontEndSetup(FrontEndSetup setup) { frontEndSetup_ = std::move(setup); }
 
-  // Returns false with a one-line message for bad options, files or content.
+  // Returns false with a one-line message for bad options, files or content. With a level
+  // file (--level) and no data folder given, the run gets an empty data folder of its own.
   [[nodiscard]] bool start(const RunOptions& options, std::string* error);
   // Runs one frame of `seconds` and updates whether the run is over.
   void frame(double seconds);
@@ -45,7 +47,10 @@ class GameSession {
 
  private:
   void checkOver();
+  std::string dataFolderNote() const;
 
+  // Before the engine, so that it goes only after the engine's teardown.
+  ScratchDataFolder scratchData_;
   RunOptions options_;
   FrontEndSetup frontEndSetup_;
   std::unique_ptr<engine::Engine> engine_;

@@ -95,7 +95,8 @@ void GameFlow::onCreate() {
   s_instance = this;
   sequence_ = LevelSequence{levels, repeatFrom};
   ChooseLevel();
-  levelFile_ = sequence_.FileFor(levelNumber_);
+  const std::string& playFile = LevelLayout::PlayFile();
+  levelFile_ = playFile.empty() ? sequence_.FileFor(levelNumber_) : playFile;
   // Read by the track's layout when it is created, which comes after this object's creation.
   if (!levelFile_.empty()) LevelLayout::SetLevelFileOverride(levelFile_);
   MakeRunObjects();
@@ -110,6 +111,9 @@ void GameFlow::ChooseLevel() {
   if (SceneManager* manager = engine().findFirst<SceneManager>()) requested = requestedLevel(manager->CurrentAction());
   if (requested && *requested >= 1) {
     levelNumber_ = *requested;
+  } else if (!LevelLayout::PlayFile().empty()) {
+    // One file played on its own: the player's saved level has no say in it.
+    levelNumber_ = 1;
   } else if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) {
     levelNumber_ = profile->Level();
   }
@@ -158,6 +162,7 @@ void GameFlow::onStart() {
   if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
     startZ_ = player->object().transform().position().z;
   ShowProgress();
+  startedAt_ = engine().time().time;
 
   PlayMusic(music);
   ShowCoins();
@@ -260,7 +265,16 @@ void GameFlow::ShowEndScreen() {
     if (LoseScreen* l = loseScreen.get()) l->Show();
   }
   RunRecord& record = RunRecord::Of(engine());
-  record.AddFinishedGame(won_);
+  FinishedGame game;
+  game.level = levelNumber_;
+  game.file = levelFile_;
+  game.won = won_;
+  game.playerNumber = Game::currentOutcome(engine()).playerHp;
+  game.coinsCollected = pickups ? pickups->CoinsCollected() : 0;
+  game.coinsInLevel = pickups ? pickups->CoinsInLevel() : 0;
+  game.coinsEarned = coinsEarned_;
+  game.gameSeconds = decidedAt_ - startedAt_;
+  record.AddFinishedGame(std::move(game));
   Trace("screen", {{"screen", won_ ? "win" : "lose"}, {"finished", record.FinishedGames()}});
 }
 
@@ -295,6 +309,8 @@ void GameFlow::TakeReward() {
         profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
       flow->coinsEarned_ = saturatingAdd(flow->coinsEarned_, extra);
       flow->rewardTaken_ = true;
+      // The game was recorded when its end screen came up; the reward belongs to it.
+      if (RunRecord* record = RunRecord::Find(flow->engine())) record->SetLastGameCoinsEarned(flow->coinsEarned_);
     }
     flow->phase_ = Phase::EndScreen;
     if (WinScreen* w = flow->winScreen.get()) {

@@ -7,7 +7,9 @@
 // Lifecycle, one level:
 //   creation   the level number is the one the scene request carried as its data (a reload
 //              asks for the level to play), else the profile's `Level`; its file, from the
-//              authored `levels` through LevelSequence, is handed to the track's layout. The
+//              authored `levels` through LevelSequence, is handed to the track's layout. A
+//              play file (LevelLayout::PlayFile, the runner's --level) takes the place of every
+//              level's file, and the first level is then 1 whatever the profile says. The
 //              run's record and the sound player (from `soundTemplate`) are made once per run,
 //              on objects kept across loads, so that music goes on over reloads.
 //   Play       the level runs; `Gameplay.Play()` once the level has started. Each frame the
@@ -20,10 +22,10 @@
 //              The win or lose effect plays; a loss also vibrates heavily.
 //   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
 //              reward offer) or the lose screen (dimmed, the lose title, "Retry") comes up and
-//              the game counts as finished in the run's record. After a loss the player's own
-//              lose screen (its `loseUI` canvas, which its death enables at once) is kept
-//              hidden from the decision on: until the end screen the player sees what hit
-//              them, and then the flow's lose screen takes its place, so that one dimming
+//              the game counts as finished in the run's record, with what it came to. After a
+//              loss the player's own lose screen (its `loseUI` canvas, which its death enables
+//              at once) is kept hidden from the decision on: until the end screen the player
+//              sees what hit them, and then the flow's lose screen takes its place, so that one dimming
 //              covers the whole screen, the counters on the flow's canvas included.
 //   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
 //              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is
@@ -148,6 +150,7 @@ class GameFlow : public engine::Component {
   bool rewardTaken_ = false;
   int coinsEarned_ = 0;
   int levelToPlay_ = 1;
+  double startedAt_ = 0.0;
   double decidedAt_ = 0.0;
   double coverUntil_ = 0.0;
   engine::ObjectRef goal_;

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/json_number.h"
 #include "platform/log/log.h"
+#include "platform/storage/text_file.h"
 
 namespace Game::Scripts::Level {
 
@@ -21,6 +22,7 @@ using nlohmann::json;
 namespace {
 
 std::string g_levelFileOverride;
+std::string g_playFile;
 
 struct KindName {
   LevelItem::Kind kind;
@@ -92,9 +94,10 @@ bool parseLevel(const std::string& text, const std::string& file, LevelData* out
   if (doc.contains("items")) {
     if (!doc["items"].is_array()) return fail(error, file, "", "\"items\" must be a list");
     static const std::set<std::string> kItemKeys = {"kind", "x", "z", "number", "reach", "omega", "speed", "name", "comment"};
+    const std::string count = " of " + std::to_string(doc["items"].size());
     std::size_t index = 0;
     for (const json& j : doc["items"]) {
-      const std::string where = "item " + std::to_string(index++);
+      const std::string where = "item " + std::to_string(++index) + count;
       if (!j.is_object()) return fail(error, file, where, "an item must be a JSON object");
       for (auto it = j.begin(); it != j.end(); ++it)
         if (!kItemKeys.count(it.key())) return fail(error, file, where, "unknown key \"" + it.key() + "\"");
@@ -164,6 +167,13 @@ void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
 
 void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
 const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride; }
+void LevelLayout::SetPlayFile(std::string path) { g_playFile = std::move(path); }
+const std::string& LevelLayout::PlayFile() { return g_playFile; }
+
+bool LevelLayout::ReadLevelText(const std::string& file, std::string* out, std::string* error) {
+  if (!g_playFile.empty() && file == g_playFile) return engine::readTextFileExactPath(file, out, error);
+  return engine::content::readText(file, out, error);
+}
 
 engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
   switch (kind) {
@@ -182,14 +192,15 @@ void LevelLayout::onCreate() {
   if (file.empty()) return;  // a hand-made level: nothing to lay out
   std::string text, error;
   LevelData data;
-  if (!engine::content::readText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
+  if (!ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
     engine::log::error("cannot lay out the level: " + error);
     failedFile_ = file;
     return;
   }
   for (std::size_t i = 0; i < data.items.size(); ++i)
     if (!TemplateFor(data.items[i].kind)) {
-      engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i) + ": '" +
+      engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i + 1) + " of " +
+                         std::to_string(data.items.size()) + ": '" +
                          object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
       failedFile_ = file;
       return;

@@ -61,7 +61,8 @@ struct LevelData {
   LevelPalette palette;  // colours of the level's looks (level_palette.h); none given: the scene's
 };
 
-// Reads a level file's text; `file` names it in messages.
+// Reads a level file's text; `file` names it in messages. Items are named in messages as a
+// person counts them, "item 1 of 6" being the first in the file.
 [[nodiscard]] bool parseLevel(const std::string& text, const std::string& file, LevelData* out, std::string* error);
 const char* levelItemKindName(LevelItem::Kind kind);
 
@@ -76,6 +77,13 @@ class LevelLayout : public engine::Component {
   // progression, tools, tests); empty: the authored one.
   static void SetLevelFileOverride(std::string file);
   static const std::string& LevelFileOverride();
+  // A level file on disk, named by the person running the game (the runner's --level), that
+  // the game flow plays at every level; read as given, not from the content folder. Empty:
+  // none, the levels come from the content.
+  static void SetPlayFile(std::string path);
+  static const std::string& PlayFile();
+  // The text of a level file: the play file from disk, any other from the content folder.
+  [[nodiscard]] static bool ReadLevelText(const std::string& file, std::string* out, std::string* error);
 
   // Authored.
   std::string levelFile;

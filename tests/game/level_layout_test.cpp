@@ -52,14 +52,14 @@ TEST(LevelFile, ErrorsNameTheFileTheItemAndTheField) {
       {R"({"trackLength": 10, "bossNumber": 5.5})", "levels/x.json: \"bossNumber\" must be a whole number"},
       {R"({"trackLength": 10, "bossNumber": 5, "lenght": 3})", "levels/x.json: unknown key \"lenght\""},
       {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "glove", "z": 1}, {"kind": "sawz", "z": 2}]})",
-       "levels/x.json: item 1: unknown kind 'sawz'"},
-      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "enemy", "z": 1}]})", "levels/x.json: item 0: an enemy needs a \"number\""},
+       "levels/x.json: item 2 of 2: unknown kind 'sawz'"},
+      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "enemy", "z": 1}]})", "levels/x.json: item 1 of 1: an enemy needs a \"number\""},
       {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "glove", "z": 1, "number": 3}]})",
-       "levels/x.json: item 0: only enemies have a \"number\""},
-      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "glove"}]})", "levels/x.json: item 0: \"z\" is missing"},
+       "levels/x.json: item 1 of 1: only enemies have a \"number\""},
+      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "glove"}]})", "levels/x.json: item 1 of 1: \"z\" is missing"},
       {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "saw", "z": 1, "reach": 2}]})",
-       "levels/x.json: item 0: only swing saws have \"reach\" and \"omega\""},
-      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "coin", "z": "far"}]})", "levels/x.json: item 0: \"z\" must be a number"},
+       "levels/x.json: item 1 of 1: only swing saws have \"reach\" and \"omega\""},
+      {R"({"trackLength": 10, "bossNumber": 5, "items": [{"kind": "coin", "z": "far"}]})", "levels/x.json: item 1 of 1: \"z\" must be a number"},
   };
   for (const Case& c : cases) {
     LevelData d;
@@ -81,11 +81,11 @@ TEST(LevelFile, NumbersBeyondTheirTypeOrThePlayableRangeAreErrorsNamingTheFile) 
   const Case cases[] = {
       {"number_beyond_double.json", "not valid JSON"},
       {"track_beyond_float.json", "\"trackLength\" is 1e+39, outside a float's range"},
-      {"item_beyond_float.json", "item 0: \"x\" is -1e+39, outside a float's range"},
+      {"item_beyond_float.json", "item 1 of 1: \"x\" is -1e+39, outside a float's range"},
       {"boss_zero.json", "\"bossNumber\" is 0, outside 1 to 1000000000"},
       {"boss_above_maximum.json", "\"bossNumber\" is 1000000001, outside 1 to 1000000000"},
       {"player_beyond_int.json", "\"playerNumber\" is 3000000000, outside 1 to 1000000000"},
-      {"enemy_negative.json", "item 0: \"number\" is -4, outside 1 to 1000000000"},
+      {"enemy_negative.json", "item 1 of 1: \"number\" is -4, outside 1 to 1000000000"},
   };
   for (const Case& c : cases) {
     const std::string path = std::string(PLUMVANE_TEST_DATA_DIR) + "/hostile/levels/" + c.file;
@@ -155,7 +155,7 @@ TEST(LevelLayout, ABadFileIsReportedAndLaysOutNothing) {
   GameWorld w;
   w.loadText(layoutScene("levels/layout_bad.json"));
   ASSERT_EQ(w.errors().size(), 1u);
-  EXPECT_NE(w.errors()[0].find("levels/layout_bad.json: item 1"), std::string::npos) << w.errors()[0];
+  EXPECT_NE(w.errors()[0].find("levels/layout_bad.json: item 2 of 2: an enemy needs"), std::string::npos) << w.errors()[0];
   EXPECT_TRUE(w.engine().findAllWithTag("Enemy").empty());
   EXPECT_FALSE(w.find("Track")->get<LevelLayout>()->LaidOut());
   EXPECT_FLOAT_EQ(w.find("Goal")->transform().localPosition().z, 999.f) << "the scene stays as authored";

@@ -144,16 +144,40 @@ TEST_F(SaveToolTest, WhatWriteMakesShowReadsBack) {
   EXPECT_EQ(text.find('\n'), std::string::npos);
   EXPECT_EQ(text.size(), 4 * ((64 + 32 * (std::string(kRecord).size() / 32 + 1) + 2) / 3));
 
-  const ToolRun shown = tool(withSettings("show " + quoted(file)));
+  const ToolRun shown = tool(withSettings("show " + quoted(file) + " --compact"));
   EXPECT_EQ(shown.status, 0) << shown.output;
   EXPECT_EQ(shown.output, std::string(kRecord) + "\n");
 
   // Keys in another order and missing keys are written as the game writes a record.
   const ToolRun sparse = tool(withSettings("write " + quoted(file)), R"({"level":3, "nCoins":2})");
   ASSERT_EQ(sparse.status, 0) << sparse.output;
-  EXPECT_EQ(tool(withSettings("show " + quoted(file))).output,
+  EXPECT_EQ(tool(withSettings("show " + quoted(file) + " --compact")).output,
             R"({"nCoins":2,"level":3,"playCount":0,"nTablets":1,"firstTime":"","skins":[],"currentSkin":0})"
             "\n");
+}
+
+// For a person: one key a line, in the file's order, texts as written (not escaped).
+TEST_F(SaveToolTest, ShowIndentsTheRecordInTheFilesOrder) {
+  const std::string file = folder.file("shown.dat");
+  const std::string record =
+      R"({"nCoins":-7,"level":2,"playCount":1,"nTablets":9,"firstTime":"01/02/2020 13:04:05","skins":["Boy","Ñandú"],"currentSkin":1})";
+  ASSERT_EQ(tool(withSettings("write " + quoted(file)), record).status, 0);
+  const ToolRun shown = tool(withSettings("show " + quoted(file)));
+  EXPECT_EQ(shown.status, 0) << shown.output;
+  EXPECT_EQ(shown.output,
+            "{\n"
+            "  \"nCoins\": -7,\n"
+            "  \"level\": 2,\n"
+            "  \"playCount\": 1,\n"
+            "  \"nTablets\": 9,\n"
+            "  \"firstTime\": \"01/02/2020 13:04:05\",\n"
+            "  \"skins\": [\n"
+            "    \"Boy\",\n"
+            "    \"Ñandú\"\n"
+            "  ],\n"
+            "  \"currentSkin\": 1\n"
+            "}\n");
+  EXPECT_EQ(tool(withSettings("write " + quoted(file) + " --compact"), record).status, 2) << "--compact belongs to show";
 }
 
 TEST_F(SaveToolTest, FilesThatDoNotDecipherOrParseGiveAClearErrorAndStatusOne) {
@@ -194,7 +218,7 @@ TEST_F(SaveToolTest, ThePassPhraseComesFromTheSettingsAndTheEnvironmentOverrides
   const std::string file = folder.file("env.dat");
   spit(file, independentEncrypt(kRecord, "Envy2222", 4));
   EXPECT_EQ(tool(withSettings("show " + quoted(file))).status, 1);
-  const ToolRun overridden = tool(withSettings("show " + quoted(file)), "", "PLUMVANE_SAVE_PASSPHRASE=Envy2222");
+  const ToolRun overridden = tool(withSettings("show --compact " + quoted(file)), "", "PLUMVANE_SAVE_PASSPHRASE=Envy2222");
   EXPECT_EQ(overridden.status, 0) << overridden.output;
   EXPECT_EQ(overridden.output, std::string(kRecord) + "\n");
 
@@ -210,7 +234,7 @@ TEST_F(SaveToolTest, TheToolUsesTheGamesShippedSettingByDefault) {
   ASSERT_TRUE(Plumvane::loadGameSettingsFile(PLUMVANE_SOURCE_DIR "/content/settings/game.json", &shipped, &error));
   const std::string file = folder.file("shipped.dat");
   spit(file, independentEncrypt(kRecord, shipped.savePassPhrase, 5));
-  const ToolRun shown = tool("show " + quoted(file));
+  const ToolRun shown = tool("show " + quoted(file) + " --compact");
   EXPECT_EQ(shown.status, 0) << shown.output;
   EXPECT_EQ(shown.output, std::string(kRecord) + "\n");
 }
@@ -229,7 +253,7 @@ TEST_F(SaveToolTest, AnIndependentlyMadeFileIsReadByTheToolAndTheGameAndTheirFil
     restart();
     spit(savePath(), independentEncrypt(record, data_test::kPass, ++seed));
 
-    const ToolRun shown = tool(withSettings("show " + quoted(savePath())));
+    const ToolRun shown = tool(withSettings("show --compact " + quoted(savePath())));
     EXPECT_EQ(shown.status, 0) << shown.output;
     EXPECT_EQ(shown.output, record + "\n");
 

@@ -271,6 +271,10 @@ TEST(GameFlow, TheRewardPaysOnlyAfterAWatchedVideo) {
     EXPECT_EQ(answers[0]["outcome"], c.outcome);
     EXPECT_EQ(r.flow().CoinsEarned(), earned * c.multiplier) << c.outcome;
     EXPECT_EQ(r.profile().CoinAmount(), earned * c.multiplier) << c.outcome;
+    const Game::Scripts::Flow::RunRecord* record = Game::Scripts::Flow::RunRecord::Find(r.w.engine());
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->Games().size(), 1u);
+    EXPECT_EQ(record->Games().back().coinsEarned, earned * c.multiplier) << "the run's account holds the reward too";
     EXPECT_EQ(r.flow().winScreen->coinsText->text(), "+" + std::to_string(earned * c.multiplier));
     EXPECT_EQ(r.choice(Kind::Reward).has_value(), c.offerStays) << c.outcome;
     EXPECT_TRUE(r.choice(Kind::Next).has_value()) << c.outcome;
