@@ -1,8 +1,6 @@
 #include "app/common/session.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
@@ -10,20 +8,15 @@
 #include "platform/content/scene_loader.h"
 #include "platform/input/replay_source.h"
 #include "platform/log/log.h"
+#include "platform/storage/text_file.h"
 
 namespace app {
 
 namespace {
 bool readFileAsGiven(const std::string& path, std::string* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read scene file '" + path + "'";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
+  if (engine::readTextFileExactPath(path, out, error, engine::content::kMaxTextFileBytes)) return true;
+  *error = "scene file: " + *error;
+  return false;
 }
 }  // namespace
 

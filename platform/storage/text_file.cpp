@@ -61,22 +61,21 @@ void failNextWriteAt(WriteStep step, int errnoValue) { g_fault = Fault{step, err
 void clearWriteFault() { g_fault.reset(); }
 }  // namespace detail
 
-bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail(error, "cannot read '" + path + "': " + reason());
-  std::string text;
-  char buffer[16384];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = readErrno;
-    return fail(error, "cannot read '" + path + "': " + reason());
-  }
-  if (out) *out = std::move(text);
-  return true;
+bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error, std::uint64_t maxBytes,
+                           ReadFailure* failure) {
+  return readRegularFile(path, maxBytes, out, error, failure);
+}
+
+bool isTemporaryOfAtomicWrite(std::string_view name, std::string_view targetName) {
+  // "." + target + ".tmp-" + digits + "-" + digits, as the writer below names them.
+  const std::string prefix = "." + std::string(targetName) + ".tmp-";
+  if (targetName.empty() || name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view rest = name.substr(prefix.size());
+  const auto dash = rest.find('-');
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 20 && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
 }
 
 bool writeTextFileAtomicExactPath(const std::string& path, std::string_view text, std::string* error) {
