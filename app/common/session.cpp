@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/common/data_folder_claim.h"
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "platform/content/content_files.h"
@@ -24,6 +25,9 @@ GameSession::~GameSession() { finish(); }
 
 bool GameSession::start(const RunOptions& options, std::string* error) {
   options_ = options;
+  // Before anything of the run is written, the trace included: a second game on a folder in
+  // use stops having changed nothing.
+  if (!claimDataFolder(options, &dataFolderLock_, error)) return false;
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
   e.setSeed(options.seed);
@@ -114,7 +118,7 @@ void GameSession::finish() {
   shutdownServices(e);
   e.trace().emit("end", fields);
   // `end` is the last line: what the engine's teardown does is not part of the run.
-  e.trace().close();
+  if (std::string why; !e.trace().close(&why)) outputErrors_.push_back(why);
 }
 
 }  // namespace app
