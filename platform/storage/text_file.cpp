@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <optional>
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@ struct Fault {
   int errnoValue;
 };
 std::optional<Fault> g_fault;
+// Reads may run on the services' worker threads.
+std::atomic<int> g_readFault{0};
 
 // True when the injected fault is for this step; sets errno as the failing call would.
 bool injected(detail::WriteStep step) {
@@ -58,11 +61,21 @@ std::string reason() { return std::strerror(errno); }
 
 namespace detail {
 void failNextWriteAt(WriteStep step, int errnoValue) { g_fault = Fault{step, errnoValue}; }
-void clearWriteFault() { g_fault.reset(); }
+void clearWriteFault() {
+  g_fault.reset();
+  g_readFault = 0;
+}
+void failNextReadWith(int errnoValue) { g_readFault = errnoValue; }
 }  // namespace detail
 
 bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error, std::uint64_t maxBytes,
                            ReadFailure* failure) {
+  if (g_readFault != 0 && pathExistsExactPath(path)) {
+    const int injectedErrno = g_readFault.exchange(0);
+    if (failure) *failure = ReadFailure::Access;
+    if (error) *error = "cannot read '" + path + "': " + std::strerror(injectedErrno);
+    return false;
+  }
   return readRegularFile(path, maxBytes, out, error, failure);
 }
 
