@@ -16,8 +16,8 @@ void setRoots(std::vector<std::string> roots);
 const std::vector<std::string>& roots();
 
 // Content files are read only when they are regular files of at most these sizes: the largest
-// text the game ships (a level or a scene) is tens of kilobytes, the largest binary (the baked
-// font atlas, a generated sound) a few megabytes.
+// text the game ships (a level or a scene) is tens of kilobytes, the largest binary (a generated
+// sound) a few hundred kilobytes.
 constexpr std::uint64_t kMaxTextFileBytes = 16ull * 1024 * 1024;
 constexpr std::uint64_t kMaxBinaryFileBytes = 64ull * 1024 * 1024;
 
