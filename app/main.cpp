@@ -30,6 +30,12 @@ int main(int argc, char** argv) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     window = (display && *display) || (wayland && *wayland);
   }
+  // A headless run draws nothing, so a picture of it would be blank: refused rather than
+  // quietly left unwritten.
+  if (!window && !options.screenshotFile.empty()) {
+    std::fprintf(stderr, "plumvane: --screenshot needs a window (a headless run draws nothing); add --window\n");
+    return 2;
+  }
 #ifdef PLUMVANE_HAS_WINDOW
   if (window) return app::runDesktop(options);
 #else

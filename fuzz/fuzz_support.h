@@ -23,6 +23,14 @@ const std::string& scratchFolder();
 // its input tests nothing.
 void writeFile(const std::string& path, std::string_view contents);
 
+// What the reader of a file may find in its place. The input chooses it with a marker at its
+// start, which the fuzzer finds through its comparisons: "\xff\xfePIPE" a named pipe with no
+// writer, "\xff\xfeZERO" a link to /dev/zero, "\xff\xfeHUGE" the rest of the input followed
+// by a hole that makes the file `hugeBytes` long; any other input is the file's whole text.
+enum class Placed { Text, Pipe, Device, Huge };
+// Puts that at `path` (replacing what was there) and says which it was.
+Placed placeFile(const std::string& path, std::string_view input, std::uint64_t hugeBytes);
+
 // Turns off the log's standard-error output, which would slow every run down.
 void quietLog();
 

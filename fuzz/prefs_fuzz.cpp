@@ -14,12 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string path = fuzz::scratchFolder() + "/prefs.json";
   std::string ignored;
   (void)engine::removeFileExactPath(path + engine::KeyValueStore::kDamagedSuffix, &ignored);
-  fuzz::writeFile(path, fuzz::text(data, size));
+  // A pipe, a device or a file beyond the cap is moved aside unread: the store starts empty
+  // (and returns at all, rather than waiting on the pipe or filling memory from the device).
+  const fuzz::Placed placed = fuzz::placeFile(path, fuzz::text(data, size), engine::KeyValueStore::kMaxFileBytes + 1);
 
   const std::vector<std::string> keys = {"Music", "Sound", "Volume", "Name", "", "a"};
   std::vector<std::string> seen;
   {
     engine::KeyValueStore store(path);
+    if (placed != fuzz::Placed::Text) {
+      for (const std::string& k : keys) FUZZ_CHECK(!store.HasKey(k));
+      FUZZ_CHECK(engine::pathExistsExactPath(path + engine::KeyValueStore::kDamagedSuffix));
+    }
     for (const std::string& k : keys)
       seen.push_back(std::to_string(store.GetInt(k, -7)) + "|" + std::to_string(store.GetFloat(k, -7.f)) + "|" +
                      store.GetString(k, "none"));

@@ -9,6 +9,18 @@
 #include "platform/input/replay_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The file reader first: a pipe, a device or a file beyond the cap is refused, naming the
+  // file, before anything is read; a file of the input's text loads as its text parses.
+  const std::string path = fuzz::scratchFolder() + "/replay.jsonl";
+  const fuzz::Placed placed = fuzz::placeFile(path, fuzz::text(data, size), engine::ReplaySource::kMaxFileBytes + 1);
+  {
+    engine::ReplaySource loaded;
+    std::string loadError;
+    const bool ok = engine::ReplaySource::load(path, &loaded, &loadError);
+    FUZZ_CHECK(placed == fuzz::Placed::Text || (!ok && loadError.find("cannot read '" + path + "': ") != std::string::npos));
+    FUZZ_CHECK(ok || loadError.find(path) != std::string::npos);
+  }
+
   engine::ReplaySource replay;
   std::string error;
   if (!engine::ReplaySource::parse(fuzz::text(data, size), "fuzz.jsonl", &replay, &error)) {

@@ -36,5 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   error.clear();
   Plumvane::GameSettings game;
   if (!Plumvane::parseGameSettings(input, "settings/game.json", &game, &error)) FUZZ_CHECK(!error.empty());
+
+  // The same bytes as the files the program is handed: the services settings and the game's
+  // settings file are read only from a regular file within the cap, and answer as their text
+  // parses; a pipe, a device or a file beyond the cap is refused, naming the file.
+  const std::string path = fuzz::scratchFolder() + "/settings.json";
+  const fuzz::Placed placed = fuzz::placeFile(path, input, engine::services::kMaxFileBytes + 1);
+  engine::services::Settings loaded;
+  error.clear();
+  const bool servicesRead = engine::services::loadSettings(path, &loaded, &error);
+  FUZZ_CHECK(servicesRead || error.find(path) != std::string::npos);
+  Plumvane::GameSettings gameLoaded;
+  std::string gameError;
+  const bool gameRead = Plumvane::loadGameSettingsFile(path, &gameLoaded, &gameError);
+  FUZZ_CHECK(gameRead || gameError.find(path) != std::string::npos);
+  if (placed != fuzz::Placed::Text) FUZZ_CHECK(!servicesRead && !gameRead);
   return 0;
 }

@@ -66,7 +66,7 @@ shopt -s nullglob globstar
 seed save_file_fuzz "$root"/fuzz/seeds/save/*
 seed base64_cbc_fuzz "$root"/fuzz/seeds/save/*.dat
 seed level_fuzz "$root"/content/levels/*.json "$root"/tests/e2e/data/levels/*.json
-seed replay_fuzz "$root"/tests/e2e/data/replays/*.jsonl
+seed replay_fuzz "$root"/tests/e2e/data/replays/*.jsonl "$root"/fuzz/seeds/replay/*
 seed settings_fuzz "$root"/fuzz/seeds/settings/* "$root"/content/settings/*.json
 seed prefs_fuzz "$root"/fuzz/seeds/prefs/*
 # The scene target's first byte chooses scene (even) or template (odd).

@@ -14,10 +14,11 @@ bool parseUnsigned(const std::string& text, std::uint64_t* out) {
   return true;
 }
 
-bool parsePositiveDouble(const std::string& text, double* out) {
+// Within [lo, hi]; NaN, infinities and trailing text are refused.
+bool parseDoubleIn(const std::string& text, double lo, double hi, double* out) {
   char* end = nullptr;
   double v = std::strtod(text.c_str(), &end);
-  if (text.empty() || *end != '\0' || !(v > 0.0) || v > 1000.0) return false;
+  if (text.empty() || *end != '\0' || !(v >= lo && v <= hi)) return false;
   *out = v;
   return true;
 }
@@ -54,7 +55,7 @@ std::string helpText() {
          "  --scene NAME|FILE     boot this scene (GameManager, Gameplay, or a scene file)\n"
          "                        instead of \"GameManager\"\n"
          "  --frames N            stop after N frames (default: until the game quits, at most 18000)\n"
-         "  --fps F               headless frame rate (default 60)\n"
+         "  --fps F               headless frame rate, 1 to 1000 (default 60)\n"
          "  --screen WxH          screen size in pixels (default 1080x1920; window default 540x960)\n"
          "  --input FILE          replay input from a file of JSON lines\n"
          "  --trace FILE          write the trace as JSON lines to FILE ('-' for stdout)\n"
@@ -62,8 +63,9 @@ std::string helpText() {
          "  --seed N              seed of the engine's random numbers (default 1)\n"
          "  --autoplay            let the bot play, by touch, as a person would\n"
          "  --until-outcome       stop 2 s of game time after the level is won or lost\n"
-         "  --levels N            stop after N finished games: a game is one level played to its\n"
-         "                        win or lose screen (a lost level, retried, counts again)\n"
+         "  --levels N            stop after N finished games (1 to 100000): a game is one\n"
+         "                        level played to its win or lose screen (a lost level,\n"
+         "                        retried, counts again)\n"
          "  --level FILE          play this level file (a path, such as\n"
          "                        content/levels/level05.json) at every level, whatever the\n"
          "                        save says; without --data-dir the run gets an empty data\n"
@@ -73,7 +75,7 @@ std::string helpText() {
          "                        counted and traced (ev \"waived\") but the player plays on\n"
          "  --services FILE       settings of the local services and device facts (JSON)\n"
          "  --remote-config FILE  values served by the local remote configuration (JSON)\n"
-         "  --screenshot FILE     write a PNG of the last frame (window only)\n"
+         "  --screenshot FILE     write a PNG of the last frame (window only: refused headless)\n"
          "  --content DIR         the content folder (default: the built-in one)\n"
          "  --verbose             headless: also print the game's info lines on stderr (the\n"
          "                        trace holds them too); warnings and errors always show\n"
@@ -112,11 +114,11 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
     } else if (a == "--frames") {
       std::uint64_t n;
       if (!value(&v)) return false;
-      if (!parseUnsigned(v, &n) || n == 0) return (*error = "--frames needs a whole number above 0, not '" + v + "'", false);
+      if (!parseUnsigned(v, &n) || n == 0) return (*error = "--frames needs a whole number from 1 to 999999999999999999, not '" + v + "'", false);
       o.frames = n;
     } else if (a == "--fps") {
       if (!value(&v)) return false;
-      if (!parsePositiveDouble(v, &o.fps)) return (*error = "--fps needs a number above 0 and at most 1000, not '" + v + "'", false);
+      if (!parseDoubleIn(v, kMinFps, kMaxFps, &o.fps)) return (*error = "--fps needs a number from 1 to 1000, not '" + v + "'", false);
     } else if (a == "--screen") {
       if (!value(&v)) return false;
       if (!parseScreen(v, &o.screenWidth, &o.screenHeight)) return (*error = "--screen needs WIDTHxHEIGHT (16 to 16384), not '" + v + "'", false);
@@ -135,7 +137,7 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
     } else if (a == "--levels") {
       std::uint64_t n;
       if (!value(&v)) return false;
-      if (!parseUnsigned(v, &n) || n == 0 || n > 100000) return (*error = "--levels needs a whole number above 0, not '" + v + "'", false);
+      if (!parseUnsigned(v, &n) || n == 0 || n > 100000) return (*error = "--levels needs a whole number from 1 to 100000, not '" + v + "'", false);
       o.levels = static_cast<int>(n);
     } else if (a == "--level") {
       if (!value(&o.levelFile)) return false;

@@ -37,6 +37,11 @@ struct RunOptions {
   bool help = false;
 };
 
+// The frame rates a run may ask for: at 1 a frame is a second of game time, the longest step
+// the game's clocks are made for; 1000 is beyond any display.
+constexpr double kMinFps = 1.0;
+constexpr double kMaxFps = 1000.0;
+
 // Frames a run may last at most when neither --frames nor the game ends it.
 constexpr std::uint64_t kMaxFrames = 18000;
 

@@ -2,9 +2,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "app/common/data_folder_claim.h"
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "game/level/level_layout.h"
@@ -19,15 +18,9 @@ namespace app {
 
 namespace {
 bool readFileAsGiven(const std::string& path, std::string* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read scene file '" + path + "'";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
+  if (engine::readTextFileExactPath(path, out, error, engine::content::kMaxTextFileBytes)) return true;
+  *error = "scene file: " + *error;
+  return false;
 }
 
 // A content folder named by the person running the game must be there: without this check the
@@ -87,6 +80,9 @@ bool GameSession::start(const RunOptions& given, std::string* error) {
       options_.dataDir = scratchData_.path();
     }
   }
+  // Before anything of the run is written, the trace included: a second game on a folder in
+  // use stops having changed nothing.
+  if (!claimDataFolder(options_, &dataFolderLock_, error)) return false;
 
   if (!options.traceFile.empty() && !e.trace().open(options.traceFile, error)) return false;
   // With the trace on stdout, the log stays on stderr only through the trace's own lines.
@@ -178,7 +174,7 @@ void GameSession::finish() {
   shutdownServices(e);
   e.trace().emit("end", fields);
   // `end` is the last line: what the engine's teardown does is not part of the run.
-  e.trace().close();
+  if (std::string why; !e.trace().close(&why)) outputErrors_.push_back(why);
 }
 
 std::string GameSession::dataFolderNote() const {

@@ -10,10 +10,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/common/options.h"
 #include "app/common/scratch_data_folder.h"
 #include "platform/core/engine.h"
+#include "platform/storage/data_folder_lock.h"
 
 namespace app {
 
@@ -41,6 +43,10 @@ class GameSession {
   void finish();
   // After finish(): a short account of the run for a person (run_summary.h).
   const std::string& summary() const { return summary_; }
+  // After finish(): what the run was asked to write and could not (the trace, a front-end's
+  // screenshot), one message each. A front-end prints them and exits with a failure.
+  const std::vector<std::string>& outputErrors() const { return outputErrors_; }
+  void addOutputError(std::string message) { outputErrors_.push_back(std::move(message)); }
 
   engine::Engine& engine() { return *engine_; }
   const RunOptions& options() const { return options_; }
@@ -53,9 +59,13 @@ class GameSession {
   ScratchDataFolder scratchData_;
   RunOptions options_;
   FrontEndSetup frontEndSetup_;
+  // Held from start() to the session's end, after the engine's teardown (declared first, so
+  // destroyed last): no other game may save into the folder while this one can.
+  engine::DataFolderLock dataFolderLock_;
   std::unique_ptr<engine::Engine> engine_;
   std::string endReason_;
   std::string summary_;
+  std::vector<std::string> outputErrors_;
   bool finished_ = false;
   double outcomeTime_ = -1.0;
 };

@@ -60,10 +60,8 @@ engine::InputEvent applicationEvent(engine::InputEvent::Kind kind, bool down) {
 std::atomic<bool> stopAsked{false};
 extern "C" void onStopSignal(int) { stopAsked.store(true); }
 
-bool saveScreenshot(engine::render::Renderer& renderer, const std::string& path) {
-  if (desktop::writePng(path, renderer.readPixels())) return true;
-  std::fprintf(stderr, "plumvane: could not write the screenshot '%s'\n", path.c_str());
-  return false;
+bool saveScreenshot(engine::render::Renderer& renderer, const std::string& path, std::string* error) {
+  return desktop::writePng(path, renderer.readPixels(), error);
 }
 
 // Everything the window adds to the engine before the boot scene loads.
@@ -208,9 +206,14 @@ int runDesktop(const RunOptions& options) {
 
     if (screenshotAsked) {
       std::string path = "plumvane-screenshot-" + std::to_string(e.time().frameCount) + "-" + std::to_string(++screenshots) + ".png";
-      if (saveScreenshot(renderSystem.renderer(), path)) std::fprintf(stderr, "plumvane: screenshot %s\n", path.c_str());
+      if (std::string why; saveScreenshot(renderSystem.renderer(), path, &why))
+        std::fprintf(stderr, "plumvane: screenshot %s\n", path.c_str());
+      else
+        std::fprintf(stderr, "plumvane: %s\n", why.c_str());
     }
-    if (session.over() && !options.screenshotFile.empty()) (void)saveScreenshot(renderSystem.renderer(), options.screenshotFile);
+    if (std::string why; session.over() && !options.screenshotFile.empty() &&
+                         !saveScreenshot(renderSystem.renderer(), options.screenshotFile, &why))
+      session.addOutputError(why);
     window.swap();
 
     if (!scripted) {
@@ -223,7 +226,8 @@ int runDesktop(const RunOptions& options) {
   session.finish();
   std::signal(SIGINT, SIG_DFL);
   std::signal(SIGTERM, SIG_DFL);
-  return 0;
+  for (const std::string& why : session.outputErrors()) std::fprintf(stderr, "plumvane: %s\n", why.c_str());
+  return session.outputErrors().empty() ? 0 : 1;
 }
 
 }  // namespace app

@@ -7,7 +7,8 @@
 
 namespace app::desktop {
 
-// False when the image is empty or the file cannot be written.
-[[nodiscard]] bool writePng(const std::string& path, const engine::render::Image& image);
+// False when the image is empty or the file cannot be written, with *error (may be null)
+// naming the file and the reason.
+[[nodiscard]] bool writePng(const std::string& path, const engine::render::Image& image, std::string* error = nullptr);
 
 }  // namespace app::desktop

@@ -50,7 +50,8 @@ int runHeadless(const RunOptions& options) {
   session.finish();
   // The trace may own stdout; the summary then goes to stderr.
   std::fputs(session.summary().c_str(), options.traceFile == "-" ? stderr : stdout);
-  return 0;
+  for (const std::string& why : session.outputErrors()) std::fprintf(stderr, "plumvane: %s\n", why.c_str());
+  return session.outputErrors().empty() ? 0 : 1;
 }
 
 }  // namespace app

@@ -41,7 +41,7 @@ bool parseGameSettings(std::string_view text, const std::string& fileName, GameS
 
 bool loadGameSettingsFile(const std::string& path, GameSettings* out, std::string* error) {
   std::string text;
-  if (!engine::readTextFileExactPath(path, &text, error)) return false;
+  if (!engine::readTextFileExactPath(path, &text, error, kMaxGameSettingsFileBytes)) return false;
   return parseGameSettings(text, path, out, error);
 }
 

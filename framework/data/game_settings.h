@@ -16,6 +16,7 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,8 @@ struct GameSettings {
 };
 
 inline constexpr const char* kGameSettingsContentPath = "settings/game.json";
+// A settings file holds a few keys; a file beyond this is refused unread.
+inline constexpr std::uint64_t kMaxGameSettingsFileBytes = 1024 * 1024;
 inline constexpr const char* kSavePassPhraseVariable = "PLUMVANE_SAVE_PASSPHRASE";
 
 // Reads the settings file's text; `fileName` names it in errors.

@@ -6,6 +6,7 @@
 #include "framework/data/game_settings.h"
 #include "platform/log/log.h"
 #include "platform/storage/data_folder.h"
+#include "platform/storage/kept_files.h"
 #include "platform/storage/text_file.h"
 
 namespace Plumvane {
@@ -34,13 +35,23 @@ void Profile::Load() {
     if (engine::textFileExists(path)) {
       std::string error;
       UserData loaded;
-      if (ReadSaveFile(path, &loaded, &error)) {
+      engine::ReadFailure failure = engine::ReadFailure::None;
+      if (ReadSaveFile(path, &loaded, &error, &failure)) {
         _data = std::move(loaded);
         _damagedFileToKeep = false;
-      } else {
+        _savingHeldBack = false;
+      } else if (failure == engine::ReadFailure::Access) {
+        // The file may be whole: the system refused it (permission, a failing device). A fresh
+        // record written over it would lose the player's, so nothing is written until a later
+        // load reads it.
+        _savingHeldBack = true;
+        engine::log::warning("Profile: the save file " + path + " cannot be read (" + error +
+                             "); it is left as it is and the game runs without saving");
+      } else if (failure != engine::ReadFailure::Missing) {
         // Whatever replaces the record in memory is written over this file next frame: keep
         // the player's file first. A failure to keep it holds every save back (SaveStep).
         _damagedFileToKeep = true;
+        _savingHeldBack = false;
         std::string kept, keepError;
         const std::string outcome = _data ? "the record in memory is kept" : "the game starts afresh";
         if (KeepDamagedFile(&kept, &keepError))
@@ -76,65 +87,18 @@ void Profile::Load() {
   }
 }
 
-bool Profile::ReadSaveFile(const std::string& path, UserData* out, std::string* error) {
-  // Checked before reading: a huge file would take long to read and decipher for nothing.
-  engine::FileFacts facts;
-  if (engine::fileFactsExactPath(path, &facts) && facts.size > MaxSaveFileBytes) {
-    *error = "it is " + std::to_string(facts.size) + " bytes, more than a save file's " +
-             std::to_string(MaxSaveFileBytes);
-    return false;
-  }
+bool Profile::ReadSaveFile(const std::string& path, UserData* out, std::string* error, engine::ReadFailure* failure) {
+  // The cap is checked before reading: a huge file would take long to read and decipher for
+  // nothing, and a device or pipe in its place is refused without waiting on it.
   std::string text;
-  return engine::readTextFile(path, &text, error) && decodeSaveText(text, Passphase(), out, nullptr, error);
+  if (!engine::readTextFile(path, &text, error, MaxSaveFileBytes, failure)) return false;
+  *failure = engine::ReadFailure::None;
+  return decodeSaveText(text, Passphase(), out, nullptr, error);
 }
-
-namespace {
-// The name for the next kept file: the first free one of base, base.1, ...; when all are
-// taken, the one whose file was written longest ago, which is removed first.
-bool freeKeptName(const std::string& base, int names, std::string* out, std::string* error) {
-  std::string oldest;
-  std::int64_t oldestTime = 0;
-  for (int i = 0; i < names; ++i) {
-    const std::string name = i == 0 ? base : base + "." + std::to_string(i);
-    engine::FileFacts facts;
-    if (!engine::pathExistsExactPath(name)) {
-      *out = name;
-      return true;
-    }
-    if (engine::fileFactsExactPath(name, &facts) && (oldest.empty() || facts.modifiedNanoseconds < oldestTime)) {
-      oldest = name;
-      oldestTime = facts.modifiedNanoseconds;
-    }
-  }
-  if (oldest.empty()) {
-    *error = "every name from " + base + " to " + base + "." + std::to_string(names - 1) + " is taken by a folder";
-    return false;
-  }
-  std::string why;
-  if (!engine::removeFileExactPath(oldest, &why)) {
-    *error = "cannot make room among the kept files: " + why;
-    return false;
-  }
-  *out = oldest;
-  return true;
-}
-}  // namespace
 
 bool Profile::KeepDamagedFile(std::string* keptPath, std::string* error) {
-  const std::string path = SaveFilePath();
-  if (!engine::fileExistsExactPath(path)) {
-    _damagedFileToKeep = false;  // gone meanwhile: nothing left to keep
-    return true;
-  }
-  std::string kept, why;
-  if (!freeKeptName(path + std::string(DamagedSuffix), KeptDamagedFiles, &kept, &why)) {
-    *error = "cannot keep the unreadable save file " + path + ": " + why;
-    return false;
-  }
-  if (!engine::renameFileExactPath(path, kept, &why)) {
-    *error = "cannot keep the unreadable save file " + path + " as " + kept + ": " + why;
-    return false;
-  }
+  std::string kept;
+  if (!engine::keepDamagedFile(SaveFilePath(), &kept, error)) return false;
   _damagedFileToKeep = false;
   if (keptPath) *keptPath = kept;
   return true;
@@ -165,6 +129,7 @@ void Profile::SaveStep() {
 bool Profile::WriteSaveFile(std::string* error) {
   const std::string& passPhrase = Passphase();
   if (passPhrase.empty()) return true;  // memory only; game_settings.h warned once
+  if (_savingHeldBack) return true;     // the file on disk could not be read; Load() warned once
   if (_damagedFileToKeep && !KeepDamagedFile(nullptr, error)) return false;
   return writeSaveFile(*_data, passPhrase, SaveFilePath(), error);
 }

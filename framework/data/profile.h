@@ -20,6 +20,11 @@
 //     room. The record in memory is written at the next per-frame step.
 //   - A save file above MaxSaveFileBytes (1 MB; a record is a few hundred bytes) is unreadable
 //     at once, without being read or deciphered.
+//   - A pipe or a device in the save file's place is not read (nothing waits on it) and is
+//     moved aside like a damaged file.
+//   - A save file that the system will not let the game read (permission denied, an I/O
+//     error) is not damaged as far as the game can tell: it is left exactly as it is, a warning says so, and the game runs on a fresh
+//     record without saving until a later load reads the file.
 //   - The save replaces the file atomically (a temporary file, then a rename), so a crash in
 //     the middle of a save leaves the previous file whole.
 //   - A save that fails (full disk, no folder, no secure random bytes) logs a warning, keeps
@@ -39,6 +44,8 @@
 #include "framework/core/singleton.h"
 #include "framework/data/local_time.h"
 #include "framework/data/save_file.h"
+#include "platform/storage/bounded_read.h"
+#include "platform/storage/kept_files.h"
 
 namespace Plumvane {
 
@@ -50,9 +57,10 @@ class Profile : public Singleton<Profile> {
 
   // Appended, with its slash, to the persistent data folder's path.
   static constexpr std::string_view SaveFile = "/save.dat";
-  static constexpr std::string_view DamagedSuffix = ".bad";
-  // Unreadable save files kept at most: save.dat.bad and save.dat.bad.1 to .9.
-  static constexpr int KeptDamagedFiles = 10;
+  // Unreadable save files kept at most: save.dat.bad and save.dat.bad.1 to .9, the rule the
+  // preferences follow too (platform/storage/kept_files.h).
+  static constexpr std::string_view DamagedSuffix = engine::kDamagedSuffix;
+  static constexpr int KeptDamagedFiles = engine::kKeptDamagedFiles;
   static constexpr std::uint64_t MaxSaveFileBytes = 1024 * 1024;
   // Real seconds between a failed save and the next attempt.
   static constexpr double SaveRetrySeconds = 1.0;
@@ -98,7 +106,8 @@ class Profile : public Singleton<Profile> {
   // Moves an unreadable save file aside; `kept` (may be null) gets its new path. False (with
   // the reason) when it could not.
   [[nodiscard]] bool KeepDamagedFile(std::string* kept, std::string* error);
-  [[nodiscard]] static bool ReadSaveFile(const std::string& path, UserData* out, std::string* error);
+  [[nodiscard]] static bool ReadSaveFile(const std::string& path, UserData* out, std::string* error,
+                                         engine::ReadFailure* failure);
   [[nodiscard]] bool WriteSaveFile(std::string* error);
 
   std::optional<UserData> _data;
@@ -109,6 +118,7 @@ class Profile : public Singleton<Profile> {
   bool _damagedFileToKeep = false;  // an unreadable file is still at the save path
   double _nextSaveAttempt = -std::numeric_limits<double>::infinity();
   bool _saveFailing = false;
+  bool _savingHeldBack = false;  // the save file could not be read for a reason other than its text
 };
 
 }  // namespace Plumvane

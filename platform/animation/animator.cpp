@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -13,6 +14,8 @@ const std::string kNone;
 // A frame longer than this many loops of a state fires the events of the last ones only: no
 // listener needs a thousand footsteps from one stalled frame.
 constexpr int kMaxLoopsPerStep = 16;
+// Loops counted for one step at most; an int holds it with room to add many steps.
+constexpr float kMaxLoopsCounted = 1e6f;
 
 // Events being fired (animators run on the main thread only). The outermost event copies the
 // listeners into one list kept for all animators, so that an event costs no list of its own; an
@@ -122,16 +125,20 @@ void Animator::advance(float seconds) {
     if (fireEvents(time_, to, false)) time_ = to;
     return;
   }
-  // Wrapping: the rest of this loop, whole loops, then the start of the last one.
-  const float whole = std::floor(to / length);
-  const int loops = static_cast<int>(std::min(whole, 1e6f));
-  const float rest = to - whole * length;
+  // Wrapping: the rest of this loop, whole loops, then the start of the last one. A step too
+  // long to count in floats (an infinite frame time) counts as the most loops a step may make
+  // and leaves the state at the start of a loop, never at a time that is not a number.
+  const bool countable = std::isfinite(to);
+  const float whole = countable ? std::floor(to / length) : kMaxLoopsCounted;
+  const int loops = static_cast<int>(std::min(whole, kMaxLoopsCounted));
+  const float rest = countable ? to - whole * length : 0.f;
   // An event at the very end of a loop fires with that loop, before the next one begins.
   if (!fireEvents(time_, length, true)) return;
   const int replayed = std::min(loops - 1, kMaxLoopsPerStep);
   for (int i = 0; i < replayed; ++i)
     if (!fireEvents(0.f, length, true)) return;
-  loops_ += loops;
+  // The count stops at the largest int rather than wrapping to a negative number.
+  loops_ = loops_ > std::numeric_limits<int>::max() - loops ? std::numeric_limits<int>::max() : loops_ + loops;
   if (!fireEvents(0.f, rest, false)) return;
   time_ = std::clamp(rest, 0.f, length);
 }

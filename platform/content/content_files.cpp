@@ -1,11 +1,10 @@
 #include "platform/content/content_files.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sstream>
 
 #include <sys/stat.h>
+
+#include "platform/storage/text_file.h"
 
 namespace engine::content {
 
@@ -53,34 +52,23 @@ bool resolve(const std::string& relative, std::string* fullPath, std::string* er
   return false;
 }
 
-bool readBytes(const std::string& relative, std::vector<unsigned char>* out, std::string* error) {
+namespace {
+bool readCapped(const std::string& relative, std::uint64_t maxBytes, std::string* out, std::string* error) {
   std::string path;
   if (!resolve(relative, &path, error)) return false;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    if (error) *error = "cannot read content file '" + path + "': " + std::strerror(errno);
-    return false;
-  }
-  std::vector<unsigned char> bytes;
-  unsigned char buffer[16384];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.insert(bytes.end(), buffer, buffer + n);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    if (error) *error = "cannot read content file '" + path + "': " + std::strerror(readErrno);
-    return false;
-  }
-  *out = std::move(bytes);
+  return readTextFileExactPath(path, out, error, maxBytes);
+}
+}  // namespace
+
+bool readBytes(const std::string& relative, std::vector<unsigned char>* out, std::string* error) {
+  std::string bytes;
+  if (!readCapped(relative, kMaxBinaryFileBytes, &bytes, error)) return false;
+  out->assign(bytes.begin(), bytes.end());
   return true;
 }
 
 bool readText(const std::string& relative, std::string* out, std::string* error) {
-  std::vector<unsigned char> bytes;
-  if (!readBytes(relative, &bytes, error)) return false;
-  out->assign(bytes.begin(), bytes.end());
-  return true;
+  return readCapped(relative, kMaxTextFileBytes, out, error);
 }
 
 }  // namespace engine::content

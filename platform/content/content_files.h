@@ -6,6 +6,7 @@
 // second root that is searched after the authored one.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@ namespace engine::content {
 
 void setRoots(std::vector<std::string> roots);
 const std::vector<std::string>& roots();
+
+// Content files are read only when they are regular files of at most these sizes: the largest
+// text the game ships (a level or a scene) is tens of kilobytes, the largest binary (a generated
+// sound) a few hundred kilobytes.
+constexpr std::uint64_t kMaxTextFileBytes = 16ull * 1024 * 1024;
+constexpr std::uint64_t kMaxBinaryFileBytes = 64ull * 1024 * 1024;
 
 // The full path of an existing content file, searching the roots in order.
 [[nodiscard]] bool resolve(const std::string& relative, std::string* fullPath, std::string* error);

@@ -112,7 +112,7 @@ bool ReplaySource::parse(const std::string& text, const std::string& fileName, R
 
 bool ReplaySource::load(const std::string& path, ReplaySource* out, std::string* error) {
   std::string text;
-  if (!readTextFileExactPath(path, &text, error)) {
+  if (!readTextFileExactPath(path, &text, error, kMaxFileBytes)) {
     if (error) *error = "cannot read replay file: " + *error;
     return false;
   }

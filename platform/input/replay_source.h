@@ -9,6 +9,8 @@
 //
 // Lines may come in any frame order; events of one frame keep their file order. Blank lines and
 // lines starting with '#' are skipped. A bad line is an error naming the file and line number.
+// A replay file is read only when it is a regular file of at most kMaxFileBytes (a run of the
+// longest kind records a few hundred kilobytes).
 #pragma once
 
 #include <map>
@@ -21,6 +23,8 @@ namespace engine {
 
 class ReplaySource : public InputSource {
  public:
+  static constexpr std::uint64_t kMaxFileBytes = 64ull * 1024 * 1024;
+
   [[nodiscard]] static bool parse(const std::string& text, const std::string& fileName, ReplaySource* out, std::string* error);
   [[nodiscard]] static bool load(const std::string& path, ReplaySource* out, std::string* error);
 

@@ -12,6 +12,8 @@ Trace::~Trace() { close(); }
 
 bool Trace::open(const std::string& path, std::string* error) {
   close();
+  path_ = path;
+  writeErrno_ = 0;
   if (path == "-") {
     file_ = stdout;
     ownsFile_ = false;
@@ -37,23 +39,30 @@ void Trace::emit(std::string_view kind, const TraceFields& fields) {
   // Invalid UTF-8 in a text (a name from content, say) is replaced rather than thrown.
   std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   if (file_) {
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_) == text.size() && std::fputc('\n', file_) != EOF;
+    // Buffered writes fail late; close() reports the first failure.
+    if (!written && writeErrno_ == 0) writeErrno_ = errno ? errno : EIO;
   }
   if (listener_) listener_(text);
 }
 
 void Trace::flush() {
-  if (file_) std::fflush(file_);
+  if (file_ && std::fflush(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno;
 }
 
-void Trace::close() {
+bool Trace::close(std::string* error) {
   if (file_) {
-    std::fflush(file_);
-    if (ownsFile_) std::fclose(file_);
+    flush();
+    if (ownsFile_ && std::fclose(file_) != 0 && writeErrno_ == 0) writeErrno_ = errno;
   }
+  const bool written = writeErrno_ == 0;
+  if (!written && error)
+    *error = "cannot write the trace " + (path_ == "-" ? std::string("to stdout") : "'" + path_ + "'") + ": " +
+             std::strerror(writeErrno_);
   file_ = nullptr;
   ownsFile_ = false;
+  writeErrno_ = 0;
+  return written;
 }
 
 }  // namespace engine

@@ -37,11 +37,16 @@ class Trace {
   // Writes one line of the given kind. `fields` must be a JSON object (or null for none).
   void emit(std::string_view kind, const TraceFields& fields = TraceFields::object());
   void flush();
-  void close();
+  // Flushes and closes. False, with the reason in *error (may be null), when any line since
+  // open() could not be written (a full disk, a closed pipe): the trace is then incomplete and
+  // the run must not be taken for a success.
+  bool close(std::string* error = nullptr);
 
  private:
   std::FILE* file_ = nullptr;
   bool ownsFile_ = false;
+  std::string path_;
+  int writeErrno_ = 0;  // the first failed write since open()
   std::function<void(const std::string&)> listener_;
   std::uint64_t frame_ = 0;
   double time_ = 0.0;

@@ -44,8 +44,8 @@ TraceFields fetchResultJson(const FetchResult& r) {
 }  // namespace
 
 bool parseValues(const std::string& text, std::map<std::string, std::string>* out, std::string* error) {
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded()) return (*error = "not valid JSON", false);
+  nlohmann::json root;
+  if (!parseJsonText(text, &root, error)) return false;
   if (!root.is_object()) return (*error = "expected a JSON object of key -> value", false);
   std::map<std::string, std::string> values;
   for (auto it = root.begin(); it != root.end(); ++it) {
@@ -114,7 +114,7 @@ Task<FetchResult> LocalRemoteConfig::doFetchAndActivate() {
       result.error = "no internet connection";
     } else if (file.empty()) {
       result.succeeded = true;  // the service holds no values for this app
-    } else if (std::string text; !readTextFileExactPath(file, &text, &error)) {
+    } else if (std::string text; !readTextFileExactPath(file, &text, &error, kMaxFileBytes)) {
       result.error = "cannot read the remote configuration values: " + error;
     } else if (!parseValues(text, &fetched, &error)) {
       result.error = "the remote configuration values '" + file + "': " + error;

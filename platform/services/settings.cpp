@@ -1,10 +1,9 @@
 #include "platform/services/settings.h"
 
-#include <fstream>
-#include <sstream>
 
 #include "platform/services/ad_network_settings.h"
 #include "platform/services/dependency_check.h"
+#include "platform/storage/text_file.h"
 
 namespace engine::services {
 
@@ -33,10 +32,20 @@ std::string folderOf(const std::string& path) {
 
 }  // namespace
 
+bool parseJsonText(const std::string& text, nlohmann::json* out, std::string* error) {
+  try {
+    *out = nlohmann::json::parse(text);
+    return true;
+  } catch (const nlohmann::json::exception& e) {
+    if (error) *error = std::string("not valid JSON: ") + e.what();
+    return false;
+  }
+}
+
 bool parseSettings(const std::string& text, const std::string& source, Settings* out, std::string* error) {
-  nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded()) {
-    if (error) *error = source + ": not valid JSON";
+  nlohmann::json root;
+  if (std::string why; !parseJsonText(text, &root, &why)) {
+    if (error) *error = source + ": " + why;
     return false;
   }
   if (!root.is_object()) {
@@ -89,15 +98,13 @@ bool parseSettings(const std::string& text, const std::string& source, Settings*
 }
 
 bool loadSettings(const std::string& path, Settings* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot read the services settings '" + path + "'";
+  std::string text;
+  if (std::string why; !readTextFileExactPath(path, &text, &why, kMaxFileBytes)) {
+    if (error) *error = "cannot read the services settings: " + why;
     return false;
   }
-  std::stringstream text;
-  text << in.rdbuf();
   Settings s;
-  if (!parseSettings(text.str(), path, &s, error)) return false;
+  if (!parseSettings(text, path, &s, error)) return false;
   if (!s.remote_config_file.empty() && s.remote_config_file.front() != '/')
     s.remote_config_file = folderOf(path) + s.remote_config_file;
   *out = std::move(s);

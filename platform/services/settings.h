@@ -11,6 +11,7 @@
 // in use: a bad file returns false with an error naming the file and the key, and nothing else.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,14 @@ struct Settings {
   // folder when loaded from a file. Empty: no remote values, the compiled-in defaults serve.
   std::string remote_config_file;
 };
+
+// The services' files (settings, remote values) hold a few keys; a file beyond this is refused
+// unread, as is anything that is not a regular file.
+constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
+
+// Parses the JSON of a services file; on a syntax error, "not valid JSON: " and the parser's
+// account with the line and column, as the content readers give it.
+[[nodiscard]] bool parseJsonText(const std::string& text, nlohmann::json* out, std::string* error);
 
 [[nodiscard]] bool parseSettings(const std::string& text, const std::string& source, Settings* out, std::string* error);
 [[nodiscard]] bool loadSettings(const std::string& path, Settings* out, std::string* error);

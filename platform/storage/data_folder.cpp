@@ -124,10 +124,14 @@ std::string persistentDataPath() {
   return folder.root();
 }
 
-bool readTextFile(std::string_view path, std::string* out, std::string* error) {
+bool readTextFile(std::string_view path, std::string* out, std::string* error, std::uint64_t maxBytes,
+                  ReadFailure* failure) {
   std::string full;
-  if (!DataFolder::current().resolve(path, &full, error)) return false;
-  return readTextFileExactPath(full, out, error);
+  if (!DataFolder::current().resolve(path, &full, error)) {
+    if (failure) *failure = ReadFailure::Access;
+    return false;
+  }
+  return readTextFileExactPath(full, out, error, maxBytes, failure);
 }
 
 bool writeTextFileAtomic(std::string_view path, std::string_view text, std::string* error) {

@@ -51,7 +51,9 @@ class DataFolder {
 std::string persistentDataPath();
 
 // Files inside the current data folder (see above for what a path may be).
-[[nodiscard]] bool readTextFile(std::string_view path, std::string* out, std::string* error);
+// Reads as readTextFileExactPath does, with the same cap and the same account of a failure.
+[[nodiscard]] bool readTextFile(std::string_view path, std::string* out, std::string* error,
+                                std::uint64_t maxBytes = kDefaultMaxReadBytes, ReadFailure* failure = nullptr);
 [[nodiscard]] bool writeTextFileAtomic(std::string_view path, std::string_view text, std::string* error);
 [[nodiscard]] bool removeTextFile(std::string_view path, std::string* error);
 // False for a file that does not exist and for a path that is refused.

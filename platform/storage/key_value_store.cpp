@@ -10,6 +10,7 @@
 
 #include "platform/log/log.h"
 #include "platform/storage/data_folder.h"
+#include "platform/storage/kept_files.h"
 #include "platform/storage/text_file.h"
 
 namespace engine {
@@ -91,18 +92,23 @@ KeyValueStore::KeyValueStore(std::string filePath) : path_(std::move(filePath)) 
 void KeyValueStore::load() {
   loaded_ = true;
   entries_.clear();
+  heldBack_ = false;
   if (!pathExistsExactPath(path_)) return;
 
-  const std::string aside = path_ + kDamagedSuffix;
   std::string text;
   std::string error;
-  if (!readTextFileExactPath(path_, &text, &error)) {
-    // Unreadable but maybe intact: move it aside rather than overwrite it at the next change.
-    std::string renameError;
-    if (renameFileExactPath(path_, aside, &renameError))
-      log::warning("preferences: " + error + "; the file was moved aside to '" + aside + "'");
-    else
-      log::error("preferences: " + error + ", and it could not be moved aside: " + renameError);
+  ReadFailure failure = ReadFailure::None;
+  if (!readTextFileExactPath(path_, &text, &error, kMaxFileBytes, &failure)) {
+    if (failure == ReadFailure::Missing) return;
+    if (failure == ReadFailure::TooLarge || failure == ReadFailure::NotRegular) {
+      // Moved aside unread: the next change writes a sound file in its place.
+      (void)keepDamaged("preferences: " + error);
+      return;
+    }
+    // Refused by the system: the file may be whole, so it is neither moved nor written over;
+    // changes stay in memory for this run.
+    heldBack_ = true;
+    log::warning("preferences: " + error + "; the file is left as it is and changes are kept in memory only");
     return;
   }
 
@@ -137,15 +143,20 @@ void KeyValueStore::load() {
 
   std::string why = problems.front();
   if (problems.size() > 1) why += " (and " + std::to_string(problems.size() - 1) + " more)";
-  if (!writeTextFileAtomicExactPath(aside, text, &error)) {
+  if (keepDamaged("preferences file '" + path_ + "' is damaged: " + why)) writeThrough();
+}
+
+bool KeyValueStore::keepDamaged(const std::string& what) {
+  std::string kept, error;
+  if (!keepDamagedFile(path_, &kept, &error)) {
     // Leave the damaged file where it is: the next change would replace it, but nothing more
     // can be done without a place to keep it.
-    log::error("preferences file '" + path_ + "' is damaged: " + why + "; keeping it aside failed: " + error);
-    return;
+    log::error(what + "; keeping it aside failed: " + error);
+    return false;
   }
-  log::warning("preferences file '" + path_ + "' is damaged: " + why + "; its text was kept as '" + aside +
-               "' and the " + std::to_string(entries_.size()) + " readable entries were kept");
-  writeThrough();
+  log::warning(what + "; it was moved aside to '" + kept + "'" +
+               (entries_.empty() ? std::string() : " and the " + std::to_string(entries_.size()) + " readable entries were kept"));
+  return true;
 }
 
 const KeyValueStore::Entry* KeyValueStore::find(const std::string& key, Entry::Type type) {
@@ -231,6 +242,10 @@ std::string KeyValueStore::text() const {
 }
 
 void KeyValueStore::writeThrough() {
+  if (heldBack_) {
+    unsaved_ = true;
+    return;
+  }
   std::string error;
   const auto slash = path_.find_last_of('/');
   const std::string folder = slash == std::string::npos ? "" : slash == 0 ? "/" : path_.substr(0, slash);

@@ -15,10 +15,14 @@
 // returned survives a crash. A write that fails is logged; the change stays in memory and the
 // next change or Save() writes it again.
 //
-// Damage: a file that does not parse, or entries that are not of the form above, never make a
-// value silently disappear. The file's text is kept aside as "prefs.json.bad" (a file that
-// cannot even be read is renamed to it), a warning names what was wrong, the readable entries
-// are kept and the file is written again with them.
+// Damage: a file that does not parse, is larger than kMaxFileBytes, is not a file at all (a
+// folder, a pipe, a device), or holds entries that are not of the form above, never makes a
+// value silently disappear. The file is moved aside as the
+// save file's are ("prefs.json.bad", then ".bad.1" ... ".bad.9": kept_files.h), a warning names
+// what was wrong, the readable entries are kept and the file is written again with them.
+// A file the system will not let the store read (permission denied, an I/O error) is not
+// taken for damage: it is left as it is, a warning says
+// so, and changes stay in memory for the run (unsaved() stays true).
 //
 // Reading a key of another type, or a missing key, gives the default. Setting a key of another
 // type replaces it. Keys and texts are UTF-8. Main thread only.
@@ -29,12 +33,16 @@
 #include <memory>
 #include <string>
 
+#include "platform/storage/kept_files.h"
+
 namespace engine {
 
 class KeyValueStore {
  public:
   static constexpr const char* kFileName = "prefs.json";
-  static constexpr const char* kDamagedSuffix = ".bad";
+  static constexpr const char* kDamagedSuffix = engine::kDamagedSuffix;
+  // A few hundred keys fit in a few kilobytes; anything near this is not the store's file.
+  static constexpr std::uint64_t kMaxFileBytes = 1024 * 1024;
 
   // The store of the current data folder. When the front-end changes the folder, the store
   // reads the new folder's file at its next use.
@@ -76,12 +84,15 @@ class KeyValueStore {
   const Entry* find(const std::string& key, Entry::Type type);
   void put(const std::string& key, Entry entry);
   void writeThrough();
+  // Moves the damaged file aside, warning with `what`; false (logged) when it could not.
+  bool keepDamaged(const std::string& what);
   std::string text() const;
 
   std::string path_;
   std::map<std::string, Entry> entries_;
   bool loaded_ = false;
   bool unsaved_ = false;
+  bool heldBack_ = false;  // the file could not be read: it is never written over
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <optional>
 
 #include <fcntl.h>
@@ -22,6 +23,8 @@ struct Fault {
   int errnoValue;
 };
 std::optional<Fault> g_fault;
+// Reads may run on the services' worker threads.
+std::atomic<int> g_readFault{0};
 
 // True when the injected fault is for this step; sets errno as the failing call would.
 bool injected(detail::WriteStep step) {
@@ -58,25 +61,34 @@ std::string reason() { return std::strerror(errno); }
 
 namespace detail {
 void failNextWriteAt(WriteStep step, int errnoValue) { g_fault = Fault{step, errnoValue}; }
-void clearWriteFault() { g_fault.reset(); }
+void clearWriteFault() {
+  g_fault.reset();
+  g_readFault = 0;
+}
+void failNextReadWith(int errnoValue) { g_readFault = errnoValue; }
 }  // namespace detail
 
-bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return fail(error, "cannot read '" + path + "': " + reason());
-  std::string text;
-  char buffer[16384];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  const int readErrno = errno;
-  std::fclose(file);
-  if (failed) {
-    errno = readErrno;
-    return fail(error, "cannot read '" + path + "': " + reason());
+bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error, std::uint64_t maxBytes,
+                           ReadFailure* failure) {
+  if (g_readFault != 0 && pathExistsExactPath(path)) {
+    const int injectedErrno = g_readFault.exchange(0);
+    if (failure) *failure = ReadFailure::Access;
+    if (error) *error = "cannot read '" + path + "': " + std::strerror(injectedErrno);
+    return false;
   }
-  if (out) *out = std::move(text);
-  return true;
+  return readRegularFile(path, maxBytes, out, error, failure);
+}
+
+bool isTemporaryOfAtomicWrite(std::string_view name, std::string_view targetName) {
+  // "." + target + ".tmp-" + digits + "-" + digits, as the writer below names them.
+  const std::string prefix = "." + std::string(targetName) + ".tmp-";
+  if (targetName.empty() || name.substr(0, prefix.size()) != prefix) return false;
+  const std::string_view rest = name.substr(prefix.size());
+  const auto dash = rest.find('-');
+  auto digits = [](std::string_view part) {
+    return !part.empty() && part.size() <= 20 && part.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  return dash != std::string_view::npos && digits(rest.substr(0, dash)) && digits(rest.substr(dash + 1));
 }
 
 bool writeTextFileAtomicExactPath(const std::string& path, std::string_view text, std::string* error) {

@@ -19,10 +19,19 @@
 #include <string>
 #include <string_view>
 
+#include "platform/storage/bounded_read.h"
+
 namespace engine {
 
-// Reads the whole file. On failure *out is left unchanged.
-[[nodiscard]] bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error);
+// What a read takes at most when its caller names no cap of its own: far above any text file
+// the game writes or ships, far below what would exhaust memory.
+constexpr std::uint64_t kDefaultMaxReadBytes = 16ull * 1024 * 1024;
+
+// Reads the whole file: only a regular file of at most `maxBytes`, without waiting on a pipe
+// or device (bounded_read.h). On failure *out is left unchanged.
+[[nodiscard]] bool readTextFileExactPath(const std::string& path, std::string* out, std::string* error,
+                                         std::uint64_t maxBytes = kDefaultMaxReadBytes,
+                                         ReadFailure* failure = nullptr);
 
 // Replaces the file's contents atomically, creating the file (but not its folder) if needed.
 [[nodiscard]] bool writeTextFileAtomicExactPath(const std::string& path, std::string_view text,
@@ -46,6 +55,11 @@ struct FileFacts {
 };
 // False when nothing is there or it is a folder.
 [[nodiscard]] bool fileFactsExactPath(const std::string& path, FileFacts* out);
+
+// The temporary files that writeTextFileAtomicExactPath makes beside `target` are named
+// ".TARGET.tmp-PID-N". True when `name` (a bare file name) is one of them for the file named
+// `targetName`: what a run killed in the middle of a write leaves behind.
+bool isTemporaryOfAtomicWrite(std::string_view name, std::string_view targetName);
 
 // Creates a folder and its missing parents (mode 0700: the data is the user's own).
 [[nodiscard]] bool makeFolders(const std::string& path, std::string* error);

@@ -6,13 +6,18 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
 #include "framework/data/event_manager.h"
 #include "framework/data/save_file.h"
 #include "framework/data/security.h"
+#include "platform/storage/text_file_internal.h"
 #include "tests/framework/data/data_fixture.h"
 
 namespace {
@@ -221,6 +226,65 @@ TEST_F(ProfileTest, ASaveFileAboveTheLimitIsUnreadableAtOnceAndKept) {
   std::filesystem::remove(savePath() + ".bad");
   writeSave(R"({"nCoins":5})");
   EXPECT_EQ(profile().CoinAmount(), 5);
+}
+
+// A pipe or a device in the save file's place is never read from (a read would wait for good or
+// never end); it is moved aside like a damaged file and the game saves afresh.
+TEST_F(ProfileTest, APipeOrADeviceAsTheSaveFileIsMovedAsideUnread) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> make;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"a named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "it is a named pipe"},
+      {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "it is a character device"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    restart();
+    std::filesystem::remove(savePath() + ".bad");
+    std::filesystem::remove(savePath());
+    c.make(savePath());
+    const std::size_t warned = warnings().size();
+    Profile& p = profile();
+    EXPECT_EQ(p.Level(), 1);
+    ASSERT_EQ(warnings().size(), warned + 1);
+    EXPECT_NE(warnings().back().find(c.reason), std::string::npos) << warnings().back();
+    EXPECT_NE(warnings().back().find("kept as " + savePath() + ".bad"), std::string::npos) << warnings().back();
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(savePath() + ".bad")));
+    frames(1);
+    EXPECT_EQ(savedJson(), kFreshJson);
+  }
+}
+
+// Permission denied or an I/O error says nothing of the record: the file stays exactly as it
+// is, however long the game runs, and a later run that may read it finds the player's record.
+TEST_F(ProfileTest, ASaveFileTheSystemRefusesIsNeverMovedOrReplaced) {
+  const std::string record = Plumvane::Security::Encrypt(R"({"nCoins":500,"level":9})", data_test::kPass);
+  spit(savePath(), record);
+  for (int refusal : {EACCES, EIO}) {
+    SCOPED_TRACE(refusal);
+    restart();
+    const std::size_t warned = warnings().size();
+    engine::detail::failNextReadWith(refusal);
+    Profile& p = profile();
+    EXPECT_EQ(p.Level(), 1);
+    ASSERT_EQ(warnings().size(), warned + 1);
+    EXPECT_NE(warnings().back().find(std::strerror(refusal)), std::string::npos) << warnings().back();
+    EXPECT_NE(warnings().back().find("left as it is and the game runs without saving"), std::string::npos)
+        << warnings().back();
+    p.CoinAmount(3);
+    p.Level(2);
+    frames(120);
+    EXPECT_EQ(slurp(savePath()), record);
+    EXPECT_FALSE(std::filesystem::exists(savePath() + ".bad"));
+    EXPECT_EQ(warnings().size(), warned + 1) << "one warning for the run";
+  }
+  restart();
+  EXPECT_EQ(profile().Level(), 9);
+  EXPECT_EQ(profile().CoinAmount(), 500);
 }
 
 // Until the unreadable file is safely aside, nothing may be written over it.

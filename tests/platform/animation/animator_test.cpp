@@ -2,6 +2,9 @@
 // animation curves.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/animation_curve.h"
@@ -128,6 +131,36 @@ TEST_F(AnimatorTest, ClipEventsFireAsTheStatesTimePassesThemOnEveryLoop) {
     EXPECT_EQ(fired, s.fires);
     EXPECT_NEAR(a.stateTime(), s.timeAfter, 1e-5f);
     EXPECT_EQ(a.loopCount(), s.loopsAfter);
+  }
+}
+
+// Whatever a frame lasts (an infinite step, the largest float, NaN, nothing), the animator stays
+// at a time inside its loop and a count that never goes negative; the sanitizer build checks
+// that no float reaches an int it cannot fit.
+TEST_F(AnimatorTest, AnyFrameTimeLeavesATimeInsideTheLoopAndACountThatNeverWraps) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float huge = std::numeric_limits<float>::max();
+  for (const float seconds : {inf, huge, 1e30f, nan, -inf, 0.f, -1.f}) {
+    SCOPED_TRACE(seconds);
+    Animator& a = makeAnimator("Hero");
+    a.setTrigger("Run");
+    for (int frame = 0; frame < 3000; ++frame) a.advance(seconds);  // past 2^31 loops at 1e6 a step
+    EXPECT_TRUE(std::isfinite(a.stateTime()));
+    EXPECT_GE(a.stateTime(), 0.f);
+    EXPECT_LE(a.stateTime(), 0.5f);
+    EXPECT_GE(a.loopCount(), 0);
+    if (seconds > 0.f) {
+      EXPECT_EQ(a.loopCount(), std::numeric_limits<int>::max());
+    }
+    // And it goes on as usual at an ordinary frame time.
+    const int before = a.loopCount();
+    a.advance(0.1f);
+    EXPECT_TRUE(std::isfinite(a.stateTime()));
+    EXPECT_GE(a.loopCount(), before);
+    a.setTrigger("Attack");  // a state that ends: an infinite step ends it and moves on
+    a.advance(seconds);
+    EXPECT_TRUE(std::isfinite(a.stateTime()));
   }
 }
 

@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/animation/animator_controller.h"
 #include "platform/content/content_files.h"
@@ -69,10 +73,24 @@ TEST(HostileFiles, ReplaysGiveOneErrorNamingTheFileAndLine) {
     EXPECT_FALSE(ReplaySource::load(path, &replay, &error));
     EXPECT_EQ(error.rfind(path + c.message, 0), 0u) << error;
   }
-  ReplaySource replay;
-  std::string error;
-  EXPECT_FALSE(ReplaySource::load(kData + "/hostile", &replay, &error)) << "a folder is not a replay";
-  EXPECT_THAT(error, HasSubstr(kData + "/hostile"));
+  // Not a file: a folder, a device that never ends, a pipe that never answers. Each is refused
+  // before anything is read from it.
+  const std::string pipe = (std::filesystem::temp_directory_path() / ("plumvane-replay-pipe-" + std::to_string(::getpid()))).string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const Case notFiles[] = {
+      {"hostile", "it is a folder, not a file"},
+      {"/dev/zero", "it is a character device, not a file"},
+      {"pipe", "it is a named pipe, not a file"},
+  };
+  for (const Case& c : notFiles) {
+    SCOPED_TRACE(c.file);
+    const std::string path = c.file[0] == '/' ? c.file : std::string(c.file) == "pipe" ? pipe : kData + "/" + c.file;
+    ReplaySource replay;
+    std::string error;
+    EXPECT_FALSE(ReplaySource::load(path, &replay, &error));
+    EXPECT_EQ(error, "cannot read replay file: cannot read '" + path + "': " + c.message);
+  }
+  std::filesystem::remove(pipe);
 }
 
 TEST(HostileFiles, AnimatorControllersGiveOneErrorNamingTheFileAndState) {

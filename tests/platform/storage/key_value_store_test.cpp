@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -204,6 +208,68 @@ TEST_F(KeyValueStoreTest, UnreadableFileIsMovedAsideNotOverwritten) {
   EXPECT_THAT(warnings()[0], HasSubstr("moved aside"));
   EXPECT_EQ(slurp(path + ".bad/inside"), "x");
   store.SetInt("Sfx", 0);
+  EXPECT_EQ(reopened().GetInt("Sfx", 1), 0);
+}
+
+// The save file's rule: a second damaged file must not replace the first kept one.
+TEST_F(KeyValueStoreTest, EachDamagedFileIsKeptUnderItsOwnName) {
+  for (int i = 0; i < 3; ++i) {
+    const std::string text = "damaged " + std::to_string(i);
+    spit(path, text);
+    logged.clear();
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.HasKey("damaged"));  // the first use reads the file
+    const std::string kept = i == 0 ? path + ".bad" : path + ".bad." + std::to_string(i);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_THAT(warnings()[0], HasSubstr("'" + kept + "'"));
+    EXPECT_EQ(slurp(kept), text);
+  }
+  EXPECT_EQ(slurp(path + ".bad"), "damaged 0");
+}
+
+TEST_F(KeyValueStoreTest, APipeOrAnOversizedFileIsMovedAsideUnreadWithoutWaiting) {
+  ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+  {
+    KeyValueStore store(path);
+    EXPECT_FALSE(store.HasKey("Sfx"));  // returns: the pipe is never opened for a blocking read
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_THAT(warnings()[0], HasSubstr("it is a named pipe, not a file"));
+    EXPECT_TRUE(std::filesystem::is_fifo(path + ".bad"));
+    store.SetInt("Sfx", 0);
+    EXPECT_EQ(reopened().GetInt("Sfx", 1), 0);
+  }
+  logged.clear();
+  spit(path, std::string(KeyValueStore::kMaxFileBytes + 1, ' '));
+  KeyValueStore big(path);
+  EXPECT_FALSE(big.HasKey("Sfx"));
+  ASSERT_EQ(warnings().size(), 1u);
+  EXPECT_THAT(warnings()[0], HasSubstr("more than the 1048576 allowed"));
+  EXPECT_EQ(std::filesystem::file_size(path + ".bad.1"), KeyValueStore::kMaxFileBytes + 1);
+}
+
+// Permission denied or an I/O error says nothing of the file's text: it is never moved or
+// written over, and the run keeps its changes in memory.
+TEST_F(KeyValueStoreTest, AFileTheSystemRefusesIsLeftAsItIsAndChangesStayInMemory) {
+  const std::string text = R"({"Sfx":{"int":0}})";
+  spit(path, text);
+  for (int refusal : {EACCES, EIO}) {
+    SCOPED_TRACE(refusal);
+    logged.clear();
+    detail::failNextReadWith(refusal);
+    KeyValueStore store(path);
+    EXPECT_EQ(store.GetInt("Sfx", 1), 1);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_THAT(warnings()[0], HasSubstr(path));
+    EXPECT_THAT(warnings()[0], HasSubstr(std::strerror(refusal)));
+    EXPECT_THAT(warnings()[0], HasSubstr("left as it is"));
+    store.SetInt("Music", 3);
+    EXPECT_EQ(store.GetInt("Music"), 3);
+    EXPECT_TRUE(store.unsaved());
+    EXPECT_FALSE(store.Save());
+    EXPECT_EQ(slurp(path), text);
+    EXPECT_THAT(dir.names(), ElementsAre("prefs.json"));
+  }
+  // Once it can be read again, it is read as it was.
   EXPECT_EQ(reopened().GetInt("Sfx", 1), 0);
 }
 
