@@ -60,6 +60,10 @@ class Component {
   virtual void onPause(bool paused) {}
   virtual void onQuit() {}
   virtual void onDestroy() {}
+  // A notice about an object this component watches (Engine::watch): it was marked for
+  // destruction, a component on it was marked or released, or it had a physics contact.
+  // Runs inside the call that caused it (a destroy, step 4, step 11): record, don't act.
+  virtual void onNotice(ObjectId watched) {}
 
   ComponentId id() const { return id_; }
   ObjectId objectId() const { return object_; }

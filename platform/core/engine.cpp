@@ -318,6 +318,7 @@ void Engine::destroy(Object& o) {
 void Engine::markDestroyed(Object& o) {
   o.destroyMarked_ = true;
   noteChanged(o);
+  notice(o);
   for (ComponentId id : o.components_)
     if (Component* c = component(id)) c->destroyMarked_ = true;
   for (ObjectId childId : o.transform_.children_)
@@ -327,7 +328,10 @@ void Engine::markDestroyed(Object& o) {
 void Engine::destroy(Component& c) {
   if (c.destroyMarked_) return;
   c.destroyMarked_ = true;
-  if (Object* o = object(c.object_)) noteChanged(*o);
+  if (Object* o = object(c.object_)) {
+    noteChanged(*o);
+    notice(*o);
+  }
   destroyComponentQueue_.push_back(c.id());
 }
 
@@ -434,6 +438,7 @@ void Engine::releaseObject(Object& o) {
     }
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
+  if (o.watched_) watchers_.erase(index);
   retag(o, "Untagged");
   slot.object.reset();
   structureChanged();  // its children went first
@@ -445,7 +450,8 @@ void Engine::releaseComponent(ComponentId id) {
   if (!component(id)) return;
   for (auto& s : systems_) s->componentDestroyed(id);
   ComponentSlot& slot = components_[id.index];
-  if (Object* o = object(slot.component->object_)) noteChanged(*o);
+  Object* owner = object(slot.component->object_);
+  if (owner) noteChanged(*owner);
   const Component& released = *slot.component;  // named, so typeid reads no expression with effects
   // The per-type lists keep no order: the last entry takes the released one's place.
   auto& sameType = byType_[std::type_index(typeid(released))];
@@ -456,6 +462,7 @@ void Engine::releaseComponent(ComponentId id) {
   structureChanged();
   typeChanged(*slot.component);
   slot.component.reset();
+  if (owner) notice(*owner);  // after the release, so the watcher finds the component gone
   ++releasedSinceCompaction_;
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);

@@ -100,6 +100,18 @@ class Engine {
   Object& instantiate(const Object& original, Transform* parent = nullptr, SceneHandle scene = 0);
   Object& instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
 
+  // ---- notices ----
+  // Tells `watcher` (its onNotice) whenever something that can end or change what it derived
+  // from `watched` happens: the object marked for destruction (itself or with an ancestor), a
+  // component on it marked or released, a physics contact delivered to it. A counter that
+  // would otherwise look at every watched object each frame looks at the noticed ones only.
+  // One watcher per object (a later watch replaces it); the watch ends with the object.
+  // Cost: a flag test on every such event; a hash lookup on a watched object's.
+  void watch(Object& watched, Component& watcher);
+  void notice(Object& o) {
+    if (o.watched_) deliverNotice(o);
+  }
+
   // ---- finding ----
   // The first active object with the tag in the loaded scenes (scene order, depth first).
   Object* findWithTag(std::string_view tag) const;
@@ -226,6 +238,7 @@ class Engine {
   void runPendingCreates(Object& root);
   void runCreate(Component& component);
   void markDestroyed(Object& object);
+  void deliverNotice(Object& object);
   void destroyMarked();
   void releaseObject(Object& object);
   void releaseComponent(ComponentId id);
@@ -277,6 +290,8 @@ class Engine {
   // Components per concrete type, in no particular order.
   std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
   std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
+  // The watcher of each watched object, by object slot index (the object's flag says it has one).
+  std::unordered_map<std::uint32_t, ComponentId> watchers_;
   // Every component, and those whose type has each per-frame step: creation order, kept by
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.

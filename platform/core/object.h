@@ -100,6 +100,7 @@ class Object {
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
   bool changeListed_ = false;  // in Engine::changed_
+  bool watched_ = false;       // in Engine::watchers_
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
   std::vector<ComponentId> components_;
