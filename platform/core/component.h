@@ -89,6 +89,9 @@ class Component {
   Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
   std::uint32_t byTypePlace_ = 0;  // its place in the engine's list of its type
+  // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
+  static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
+  std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

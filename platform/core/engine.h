@@ -247,8 +247,17 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
+  // An entry of a per-frame step list: what the loop reads, without a lookup or a read of the
+  // component for those that do not run. `live` is started, enabled and active in hierarchy,
+  // kept by every writer of those (refreshSteps); a released component's entry is empty until
+  // the step-11 compaction.
+  struct StepEntry {
+    Component* component = nullptr;
+    bool live = false;
+  };
+  void refreshSteps(Component& c);
   template <class Handler>
-  void runStep(const std::vector<ComponentId>& list, Handler handler);
+  void runStep(std::vector<StepEntry>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
@@ -296,8 +305,11 @@ class Engine {
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.
   std::vector<ComponentId> updateOrder_;
-  std::vector<ComponentId> updateSteps_;
-  std::vector<ComponentId> lateUpdateSteps_;
+  // Stays valid through appends (loops run by index to a count taken at the start); shrinks only
+  // in the step-11 compaction, never while a step runs.
+  // Order: creation. Cost: an entry per component whose type has the step.
+  std::vector<StepEntry> steps_[2];  // update, late update
+  bool stepping_ = false;
   std::size_t releasedSinceCompaction_ = 0;
   mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
   ScratchLists<ComponentId> componentScratch_;
