@@ -456,6 +456,7 @@ void Engine::releaseObject(Object& o) {
     if (Object* child = object(childId)) {
       child->transform_.parent_ = {};
       child->transform_.parentObject_ = nullptr;
+      child->transform_.markWorldStale();
       refreshActivity(*child);
     }
   ObjectSlot& slot = objects_[o.id_.index];
@@ -581,13 +582,21 @@ void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ != kUntagged) {
     auto it = tagged_.find(o.tag_);
     if (it != tagged_.end()) {
+      // The lists keep no order: the last entry takes the leaving one's place.
       auto& list = it->second;
-      list.erase(std::remove(list.begin(), list.end(), o.id()), list.end());
+      const ObjectId last = list.back();
+      list[o.tagPlace_] = last;
+      objects_[last.index].object->tagPlace_ = o.tagPlace_;
+      list.pop_back();
       if (list.empty()) tagged_.erase(it);
     }
   }
   o.tag_ = std::move(tag);
-  if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
+  if (o.tag_ != kUntagged) {
+    auto& list = tagged_[o.tag_];
+    o.tagPlace_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(o.id());
+  }
   structureChanged();
 }
 

@@ -103,6 +103,7 @@ class Object {
   bool watched_ = false;       // in Engine::watchers_
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
+  std::uint32_t tagPlace_ = 0;  // its place in the engine's list of its tag
   std::vector<ComponentId> components_;
 };
 
