@@ -92,6 +92,7 @@ class Component {
   // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
+  std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -131,7 +131,7 @@ void Engine::runStep(std::vector<StepEntry>& list, Handler handler) {
 }
 
 void Engine::refreshSteps(Component& c) {
-  const bool live = c.started_ && c.enabled_ && c.objectActive_;
+  const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
   for (int k = 0; k < 2; ++k)
     if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
 }
@@ -462,6 +462,10 @@ void Engine::releaseObject(Object& o) {
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
   if (o.watched_) watchers_.erase(index);
+  if (o.transform_.carriesTraveller_) dropTravellers();
+  // Whoever still watches this transform must not keep a link to it.
+  while (o.transform_.sleepWatchers_ != Sleepers::kNone)
+    wakeSleeper(sleepers_.links[o.transform_.sleepWatchers_].sleeper);
   retag(o, "Untagged");
   slot.object.reset();
   structureChanged();  // its children went first
@@ -484,6 +488,7 @@ void Engine::releaseComponent(ComponentId id) {
   sameType.pop_back();
   structureChanged();
   typeChanged(*slot.component);
+  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_);
   for (int k = 0; k < 2; ++k)
     if (released.stepPlace_[k] != Component::kNoStepPlace) steps_[k][released.stepPlace_[k]] = {};
   slot.component.reset();

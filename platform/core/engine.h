@@ -44,6 +44,7 @@
 #include "platform/core/refs.h"
 #include "platform/core/scenes.h"
 #include "platform/core/scratch_lists.h"
+#include "platform/core/sleepers.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
@@ -111,6 +112,29 @@ class Engine {
   void notice(Object& o) {
     if (o.watched_) deliverNotice(o);
   }
+
+  // ---- sleeping ----
+  // A component whose per-frame steps would change nothing a player or a rule can see until
+  // something it names moves leaves the step lists (its entries stop running) until one does:
+  // the traveller's world position has run a path of `travel` world units, or it turned, since
+  // the call; or a transform of `watched` was written. It wakes inside the write that does it,
+  // so a component later in the step being run sees the change in this very step as it would
+  // awake, and one earlier had looked before the write. Waking early is allowed (the component
+  // looks again and may sleep again); waking late never happens. Fields the component reads
+  // are not watched: a sleeper whose fields are changed sees them when it next wakes.
+  // Cost: nothing per frame while asleep; a write of a traveller costs the sleepers it wakes,
+  // a write of a watched transform the sleepers watching it.
+  struct WakeRule {
+    const Transform* traveller = nullptr;
+    float travel = 0.f;
+    const Transform* const* watched = nullptr;
+    int watchedCount = 0;  // at most Sleepers::kMostWatched; more never sleeps
+  };
+  // False (and the component stays awake) when the rule cannot be kept.
+  bool sleep(Component& c, const WakeRule& rule);
+  void wake(Component& c);
+  bool asleep(const Component& c) const { return c.sleepSlot_ != Sleepers::kNone; }
+  std::size_t sleepingCount() const { return sleepers_.sleepers.size() - sleepers_.freeSleepers.size(); }
 
   // ---- finding ----
   // The first active object with the tag in the loaded scenes (scene order, depth first).
@@ -239,6 +263,13 @@ class Engine {
   void runCreate(Component& component);
   void markDestroyed(Object& object);
   void deliverNotice(Object& object);
+  // A write of a transform that sleepers watch or that carries a traveller.
+  void sleepersTouched(const Transform& t);
+  void travellerMoved(Sleepers::Traveller& traveller);
+  void wakeSleeper(std::uint32_t slot);
+  void dropTravellers();
+  // Flags the traveller and every transform above it, whose writes move it.
+  static void carryTraveller(const Transform& t);
   void destroyMarked();
   void releaseObject(Object& object);
   void releaseComponent(ComponentId id);
@@ -301,6 +332,7 @@ class Engine {
   std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
   // The watcher of each watched object, by object slot index (the object's flag says it has one).
   std::unordered_map<std::uint32_t, ComponentId> watchers_;
+  Sleepers sleepers_;
   // Every component, and those whose type has each per-frame step: creation order, kept by
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.

@@ -11,6 +11,7 @@ void Transform::touch() {
   version_ = ++lastVersion_;
   markWorldStale();
   owner_->engine().noteChanged(*owner_);
+  if (sleepWatchers_ != 0xffffffffu || carriesTraveller_) owner_->engine().sleepersTouched(*this);
 }
 
 void Transform::markWorldStale() {

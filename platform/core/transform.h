@@ -98,6 +98,10 @@ class Transform {
   // Every change of the local values or of the parent calls this (touch() does).
   // Cost: the fresh part of the subtree, each transform once until it is queried again.
   void markWorldStale();
+  // The engine's sleepers that this transform's writes wake (Engine::sleep): the head of the
+  // list of those watching it, and whether it is a traveller or one of its ancestors.
+  mutable std::uint32_t sleepWatchers_ = 0xffffffffu;
+  mutable bool carriesTraveller_ = false;
   mutable Mat4 world_;
   mutable Quat worldRotation_;
   mutable bool worldFresh_ = false;
