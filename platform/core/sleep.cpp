@@ -10,6 +10,18 @@ namespace {
 
 bool later(const Sleepers::Mark& a, const Sleepers::Mark& b) { return a.path > b.path; }
 
+// A free record of `pool`, the last freed first, or a new one.
+template <class T>
+std::uint32_t takeRecord(std::vector<T>& pool, std::vector<std::uint32_t>& free) {
+  if (!free.empty()) {
+    const std::uint32_t at = free.back();
+    free.pop_back();
+    return at;
+  }
+  pool.emplace_back();
+  return static_cast<std::uint32_t>(pool.size() - 1);
+}
+
 }  // namespace
 
 bool Engine::sleep(Component& c, const WakeRule& rule) {
@@ -27,28 +39,14 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
     s.travellers.push_back(std::move(t));
     carryTraveller(*rule.traveller);
   }
-  std::uint32_t slot;
-  if (!s.freeSleepers.empty()) {
-    slot = s.freeSleepers.back();
-    s.freeSleepers.pop_back();
-  } else {
-    slot = static_cast<std::uint32_t>(s.sleepers.size());
-    s.sleepers.emplace_back();
-  }
+  const std::uint32_t slot = takeRecord(s.sleepers, s.freeSleepers);
   Sleepers::Sleeper& sleeper = s.sleepers[slot];
   sleeper.component = &c;
   sleeper.traveller = traveller;
   sleeper.linkCount = 0;
   for (int i = 0; i < rule.watchedCount; ++i) {
     Transform* t = const_cast<Transform*>(rule.watched[i]);  // only its list of watchers changes
-    std::uint32_t link;
-    if (!s.freeLinks.empty()) {
-      link = s.freeLinks.back();
-      s.freeLinks.pop_back();
-    } else {
-      link = static_cast<std::uint32_t>(s.links.size());
-      s.links.emplace_back();
-    }
+    const std::uint32_t link = takeRecord(s.links, s.freeLinks);
     s.links[link] = {t, slot, Sleepers::kNone, t->sleepWatchers_};
     if (t->sleepWatchers_ != Sleepers::kNone) s.links[t->sleepWatchers_].prev = link;
     t->sleepWatchers_ = link;
