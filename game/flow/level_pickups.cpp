@@ -18,15 +18,19 @@ void LevelPickups::onStart() {
   places_.clear();
   noticed_.clear();
   ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
-    if (auto* coin = o.get<Game::Scripts::Coin>()) {
-      places_[o.id().index] = {true, static_cast<std::uint32_t>(coins_.size())};
+    auto* coin = o.get<Game::Scripts::Coin>();
+    const bool glove = o.compareTag("Glove");
+    if (!coin && !glove) return;
+    Place& place = places_[o.id().index];
+    if (coin) {
+      place.coin = static_cast<int>(coins_.size());
       coins_.push_back({coin, &o, false});
     }
-    if (o.compareTag("Glove")) {
-      places_[o.id().index] = {false, static_cast<std::uint32_t>(gloves_.size())};
+    if (glove) {
+      place.glove = static_cast<int>(gloves_.size());
       gloves_.push_back({{}, &o, false});
     }
-    if (o.get<Game::Scripts::Coin>() || o.compareTag("Glove")) engine().watch(o, *this);
+    engine().watch(o, *this);
   });
   // Room for a notice per pickup, so that noticing allocates nothing during play.
   noticed_.reserve(coins_.size() + gloves_.size());
@@ -69,10 +73,11 @@ void LevelPickups::onUpdate() {
   for (int pass = 0; pass < 2; ++pass)
     for (engine::ObjectId id : looking_) {
       auto it = places_.find(id.index);
-      if (it == places_.end() || it->second.coin != (pass == 0)) continue;
-      std::vector<Watched>& list = it->second.coin ? coins_ : gloves_;
-      Watched& w = list[it->second.index];
-      if (w.object.id() == id) Look(w, it->second.coin);
+      if (it == places_.end()) continue;
+      const int at = pass == 0 ? it->second.coin : it->second.glove;
+      if (at < 0) continue;
+      Watched& w = (pass == 0 ? coins_ : gloves_)[static_cast<std::size_t>(at)];
+      if (w.object.id() == id) Look(w, pass == 0);
     }
   looking_.clear();
 }

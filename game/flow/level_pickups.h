@@ -54,11 +54,10 @@ class LevelPickups : public engine::Component {
 
   std::vector<Watched> coins_;
   std::vector<Watched> gloves_;
-  // Where each watched object is noted (slot index -> coin or glove and its place), and the
-  // ones noticed since the last step, in the order noticed.
+  // Where each watched object is noted (slot index -> its places among the coins and the
+  // gloves; -1: not one), and the ones noticed since the last step, in the order noticed.
   struct Place {
-    bool coin = false;
-    std::uint32_t index = 0;
+    int coin = -1, glove = -1;
   };
   std::unordered_map<std::uint32_t, Place> places_;
   std::vector<engine::ObjectId> noticed_, looking_;
