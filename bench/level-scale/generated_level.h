@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace bench {
 
@@ -14,6 +15,18 @@ struct GeneratedLevel {
   int enemies = 0, gloves = 0, coins = 0, saws = 0;
 };
 
+// Item i of a level of `items` by the formulas above; kind 0..3 as listed.
+struct GeneratedItem {
+  int kind = 0;
+  double x = 0, z = 0;
+  unsigned number = 0;  // enemies only
+};
+GeneratedItem generatedItem(int i, int items);
+
 GeneratedLevel generateLevel(int items);
+
+// Parses the benchmarks' "--items" list ("100,1000"): false unless every entry is a whole
+// number from 1 to `most`.
+bool parseItemCounts(const std::string& text, int most, std::vector<int>* out);
 
 }  // namespace bench

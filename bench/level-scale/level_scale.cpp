@@ -1,6 +1,6 @@
 // The real game at scale: generated levels played headless through the Gameplay scene.
 //
-//   bench_level_scale [--items N[,N...]] [--frames F]     (defaults: 100,1000,10000 and 3000)
+//   bench_level_scale [--items N[,N...]] [--frames F]     (defaults: 100,1000,10000,100000 and 3000)
 //
 // For each N the level of generated_level.h is laid over the built-in content as level 1 and
 // played by the real session (the scene file, components, physics, labels, cameras and flow) at
@@ -10,6 +10,7 @@
 //   setup ms     session start: content, boot scene and the level's layout
 //   median, p95  microseconds per frame over frames 1..F (the engine's whole frame)
 //   RSS MB       peak resident memory of the process
+//   teardown ms  the session's end and the engine's release of the level, after the last frame
 //   allocs/frame heap allocations per frame in the steady state (frames 301..F: the run is
 //                under way), median and mean, counted by the replaced operator new below
 //   and the run's counters: the number at the end, enemies beaten, lost fights, gloves and coins
@@ -24,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,7 +49,7 @@ constexpr std::uint64_t kSteadyFrom = 301;
 
 struct Row {
   int items = 0;
-  double setupMs = 0, medianUs = 0, p95Us = 0, rssMb = 0, allocMedian = 0, allocMean = 0;
+  double setupMs = 0, teardownMs = 0, medianUs = 0, p95Us = 0, rssMb = 0, allocMedian = 0, allocMean = 0;
   int number = 0, beaten = 0, lostFights = 0, gloves = 0, coins = 0, sawHits = 0;
   bool ok = false;
 };
@@ -86,7 +88,8 @@ Row playLevel(int items, std::uint64_t frames) {
   options.invincible = true;
   options.dataDir = (work / "data").string();
 
-  app::GameSession session;
+  std::optional<app::GameSession> running(std::in_place);
+  app::GameSession& session = *running;
   session.setFrontEndSetup([&](engine::Engine& e, std::string*) {
     std::vector<std::string> roots{(work / "content").string()};
     for (const std::string& r : app::contentRoots("")) roots.push_back(r);
@@ -140,7 +143,10 @@ Row playLevel(int items, std::uint64_t frames) {
   getrusage(RUSAGE_SELF, &usage);
   row.rssMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   row.ok = us.size() == frames;
+  const Clock::time_point d0 = Clock::now();
   session.finish();
+  running.reset();
+  row.teardownMs = std::chrono::duration<double, std::milli>(Clock::now() - d0).count();
   std::filesystem::remove_all(work);
   return row;
 }
@@ -171,30 +177,16 @@ bool playInChild(int items, std::uint64_t frames, Row* out) {
   return read && out->ok && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool parseList(const std::string& text, std::vector<int>* out) {
-  out->clear();
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    const std::size_t comma = std::min(text.find(',', start), text.size());
-    const std::string part = text.substr(start, comma - start);
-    char* end = nullptr;
-    const long v = std::strtol(part.c_str(), &end, 10);
-    if (part.empty() || *end != '\0' || v < 1 || v > 1000000) return false;
-    out->push_back(static_cast<int>(v));
-    start = comma + 1;
-  }
-  return !out->empty();
-}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::vector<int> sizes{100, 1000, 10000};
+  std::vector<int> sizes{100, 1000, 10000, 100000};
   std::uint64_t frames = 3000;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (a == "--items" && hasValue && parseList(argv[i + 1], &sizes)) {
+    if (a == "--items" && hasValue && bench::parseItemCounts(argv[i + 1], 1000000, &sizes)) {
       ++i;
     } else if (a == "--frames" && hasValue && std::strtoull(argv[i + 1], nullptr, 10) > kSteadyFrom) {
       frames = std::strtoull(argv[++i], nullptr, 10);
@@ -204,8 +196,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::printf("%7s %9s %10s %9s %8s %15s | %6s %6s %6s %6s %6s %6s\n", "items", "setup ms", "median us", "p95 us",
-              "RSS MB", "allocs/frame", "number", "beaten", "lost", "gloves", "coins", "saws");
+  std::printf("%7s %9s %10s %9s %8s %11s %15s | %6s %6s %6s %6s %6s %6s\n", "items", "setup ms", "median us",
+              "p95 us", "RSS MB", "teardown ms", "allocs/frame", "number", "beaten", "lost", "gloves", "coins", "saws");
   std::vector<Row> rows;
   for (int n : sizes) {
     Row row;
@@ -214,8 +206,8 @@ int main(int argc, char** argv) {
                    static_cast<unsigned long long>(frames));
       return 1;
     }
-    std::printf("%7d %9.1f %10.1f %9.1f %8.1f %7.0f /%6.1f | %6d %6d %6d %6d %6d %6d\n", row.items, row.setupMs,
-                row.medianUs, row.p95Us, row.rssMb, row.allocMedian, row.allocMean, row.number, row.beaten,
+    std::printf("%7d %9.1f %10.1f %9.1f %8.1f %11.1f %7.0f /%6.1f | %6d %6d %6d %6d %6d %6d\n", row.items,
+                row.setupMs, row.medianUs, row.p95Us, row.rssMb, row.teardownMs, row.allocMedian, row.allocMean, row.number, row.beaten,
                 row.lostFights, row.gloves, row.coins, row.sawHits);
     std::fflush(stdout);
     rows.push_back(row);

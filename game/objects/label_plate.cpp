@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/camera/screen.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/canvas.h"
@@ -84,7 +85,11 @@ void LabelPlate::onStart() {
 void LabelPlate::onLateUpdate() {
   engine::Camera* camera = camera_.get();
   if (!started_ || !camera) return;
-  if (sleeping_.on && StillAsleep(*camera)) return;
+  if (sleeping_.on && StillAsleep(*camera)) {
+    RestInEngine(*camera, sleeping_.slack - engine::distance(PlacementOf(camera->transform()).position,
+                                                             sleeping_.cameraPosition));
+    return;
+  }
   engine::Transform& t = transform();
   engine::Transform* parent = t.parent();
   const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;
@@ -161,6 +166,14 @@ void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
   s.nearClip = camera.nearClipPlane;
   s.chainLength = length;
   sleeping_ = s;
+  RestInEngine(camera, slack);
+}
+
+void LabelPlate::RestInEngine(const engine::Camera& camera, float travel) {
+  engine().sleep(*this, {.traveller = &camera.transform(),
+                         .travel = travel,
+                         .watched = sleeping_.chain,
+                         .watchedCount = sleeping_.chainLength});
 }
 
 bool LabelPlate::StillAsleep(const engine::Camera& camera) {

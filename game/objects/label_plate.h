@@ -25,6 +25,9 @@
 // while the camera has turned by nothing, has moved by less than that and nothing above the
 // plate has been written to (transform versions), it keeps what it showed without working it
 // out. Its depth can change by no more than the camera's travel, so it wakes in time.
+// While it sleeps it is out of the engine's late-step list (Engine::sleep: woken by the camera's
+// travel or turn, or a write of a transform above it), so a sleeping plate costs nothing per
+// frame; woken, it looks again as above and may fall asleep again.
 #pragma once
 
 #include "platform/camera/camera.h"
@@ -69,6 +72,8 @@ class LabelPlate : public engine::Component {
   bool StillAsleep(const engine::Camera& camera);
   // Puts the plate to sleep while the camera keeps its turn and travels less than `slack`.
   void Sleep(const engine::Camera& camera, float slack);
+  // Leaves the engine's step lists until the camera has run `travel` or something above moved.
+  void RestInEngine(const engine::Camera& camera, float travel);
 
   // The transforms from the plate up to the root and their versions when it fell asleep; a
   // deeper chain than this never sleeps. The pointers are kept across frames, which is safe

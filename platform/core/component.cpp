@@ -15,6 +15,7 @@ void Component::setEnabled(bool enabled) {
   if (!engine_) return;
   engine_->structureChanged();
   engine_->typeChanged(*this);
+  engine_->refreshSteps(*this);
   Object* o = engine_->object(object_);
   if (!o) return;
   engine_->noteChanged(*o);

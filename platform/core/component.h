@@ -60,6 +60,10 @@ class Component {
   virtual void onPause(bool paused) {}
   virtual void onQuit() {}
   virtual void onDestroy() {}
+  // A notice about an object this component watches (Engine::watch): it was marked for
+  // destruction, a component on it was marked or released, or it had a physics contact.
+  // Runs inside the call that caused it (a destroy, step 4, step 11): record, don't act.
+  virtual void onNotice(ObjectId watched) {}
 
   ComponentId id() const { return id_; }
   ObjectId objectId() const { return object_; }
@@ -85,6 +89,10 @@ class Component {
   Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
   std::uint32_t byTypePlace_ = 0;  // its place in the engine's list of its type
+  // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
+  static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
+  std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
+  std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -93,7 +93,7 @@ void Engine::frame(double frameSeconds) {
 
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
   //    next frame (they have not started yet).
-  runStep(updateSteps_, [](Component& c) { c.onUpdate(); });
+  runStep(steps_[0], [](Component& c) { c.onUpdate(); });
 
   // 6. Delayed tasks.
   tasks_.runDue();
@@ -102,7 +102,7 @@ void Engine::frame(double frameSeconds) {
   tweens_.update(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime, time_.realtimeSinceStartup);
 
   // 8. Late per-frame step.
-  runStep(lateUpdateSteps_, [](Component& c) { c.onLateUpdate(); });
+  runStep(steps_[1], [](Component& c) { c.onLateUpdate(); });
 
   // 9. Draw.
   for (auto& s : systems_) s->draw(*this);
@@ -116,14 +116,24 @@ void Engine::frame(double frameSeconds) {
 }
 
 template <class Handler>
-void Engine::runStep(const std::vector<ComponentId>& list, Handler handler) {
-  // Appends during the loop are not reached; the list shrinks only at step 11.
+void Engine::runStep(std::vector<StepEntry>& list, Handler handler) {
+  // Appends during the loop are not reached; the list shrinks only at step 11, and not while a
+  // step runs (a scene unloaded from a handler releases, but does not compact).
+  const bool outer = !stepping_;
+  stepping_ = true;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = component(list[i]);
-    if (!c || !c->started_ || !c->enabled_ || !c->objectActive_) continue;
+    if (!list[i].live) continue;
+    Component* c = list[i].component;
     guarded(*c, [&] { handler(*c); });
   }
+  if (outer) stepping_ = false;
+}
+
+void Engine::refreshSteps(Component& c) {
+  const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
+  for (int k = 0; k < 2; ++k)
+    if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
 }
 
 void Engine::postToMainThread(std::function<void()> fn) {
@@ -160,6 +170,7 @@ void Engine::startPending() {
     if (!c) continue;
     if (c->created_ && c->enabled_ && c->objectActive_) {
       c->started_ = true;
+      refreshSteps(*c);
       guarded(*c, [&] { c->onStart(); });
     } else {
       pendingStart_.push_back(id);
@@ -277,8 +288,11 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   noteChanged(object);
   typeChanged(c);
   updateOrder_.push_back(id);
-  if (c.steps_ & kUpdateStep) updateSteps_.push_back(id);
-  if (c.steps_ & kLateUpdateStep) lateUpdateSteps_.push_back(id);
+  for (int k = 0; k < 2; ++k)
+    if (c.steps_ & (k == 0 ? kUpdateStep : kLateUpdateStep)) {
+      c.stepPlace_[k] = static_cast<std::uint32_t>(steps_[k].size());
+      steps_[k].push_back({&c, false});
+    }
   pendingStart_.push_back(id);
   if (runCreateNow && object.activeInHierarchy()) runCreate(c);
   return c;
@@ -318,6 +332,7 @@ void Engine::destroy(Object& o) {
 void Engine::markDestroyed(Object& o) {
   o.destroyMarked_ = true;
   noteChanged(o);
+  notice(o);
   for (ComponentId id : o.components_)
     if (Component* c = component(id)) c->destroyMarked_ = true;
   for (ObjectId childId : o.transform_.children_)
@@ -327,7 +342,10 @@ void Engine::markDestroyed(Object& o) {
 void Engine::destroy(Component& c) {
   if (c.destroyMarked_) return;
   c.destroyMarked_ = true;
-  if (Object* o = object(c.object_)) noteChanged(*o);
+  if (Object* o = object(c.object_)) {
+    noteChanged(*o);
+    notice(*o);
+  }
   destroyComponentQueue_.push_back(c.id());
 }
 
@@ -397,14 +415,22 @@ void Engine::destroyMarked() {
   // The lists keep creation order; drop what died once it is a good share of them (dead
   // entries resolve to none and are skipped until then), so a frame that releases a few pays
   // for a few rather than for a pass over every component.
-  if (releasedSinceCompaction_ > 0 && releasedSinceCompaction_ * 8 >= updateOrder_.size()) {
+  if (!stepping_ && releasedSinceCompaction_ > 0 && releasedSinceCompaction_ * 8 >= updateOrder_.size()) {
     auto dropDead = [&](std::vector<ComponentId>& list) {
       list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return component(id) == nullptr; }),
                  list.end());
     };
     dropDead(updateOrder_);
-    dropDead(updateSteps_);
-    dropDead(lateUpdateSteps_);
+    for (int k = 0; k < 2; ++k) {
+      std::vector<StepEntry>& list = steps_[k];
+      std::size_t kept = 0;
+      for (const StepEntry& e : list) {
+        if (!e.component) continue;
+        e.component->stepPlace_[k] = static_cast<std::uint32_t>(kept);
+        list[kept++] = e;
+      }
+      list.resize(kept);
+    }
     dropDead(pendingStart_);
     releasedSinceCompaction_ = 0;
   }
@@ -430,10 +456,16 @@ void Engine::releaseObject(Object& o) {
     if (Object* child = object(childId)) {
       child->transform_.parent_ = {};
       child->transform_.parentObject_ = nullptr;
+      child->transform_.markWorldStale();
       refreshActivity(*child);
     }
   ObjectSlot& slot = objects_[o.id_.index];
   std::uint32_t index = o.id_.index;
+  if (o.watched_) watchers_.erase(index);
+  if (o.transform_.carriesTraveller_) dropTravellers();
+  // Whoever still watches this transform must not keep a link to it.
+  while (o.transform_.sleepWatchers_ != Sleepers::kNone)
+    wakeSleeper(sleepers_.links[o.transform_.sleepWatchers_].sleeper);
   retag(o, "Untagged");
   slot.object.reset();
   structureChanged();  // its children went first
@@ -445,7 +477,8 @@ void Engine::releaseComponent(ComponentId id) {
   if (!component(id)) return;
   for (auto& s : systems_) s->componentDestroyed(id);
   ComponentSlot& slot = components_[id.index];
-  if (Object* o = object(slot.component->object_)) noteChanged(*o);
+  Object* owner = object(slot.component->object_);
+  if (owner) noteChanged(*owner);
   const Component& released = *slot.component;  // named, so typeid reads no expression with effects
   // The per-type lists keep no order: the last entry takes the released one's place.
   auto& sameType = byType_[std::type_index(typeid(released))];
@@ -455,7 +488,11 @@ void Engine::releaseComponent(ComponentId id) {
   sameType.pop_back();
   structureChanged();
   typeChanged(*slot.component);
+  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_);
+  for (int k = 0; k < 2; ++k)
+    if (released.stepPlace_[k] != Component::kNoStepPlace) steps_[k][released.stepPlace_[k]] = {};
   slot.component.reset();
+  if (owner) notice(*owner);  // after the release, so the watcher finds the component gone
   ++releasedSinceCompaction_;
   if (++slot.generation == 0) slot.generation = 1;
   freeComponents_.push_back(id.index);
@@ -527,7 +564,10 @@ void Engine::setActivity(Object& o, bool active) {
   // set can change; a subtree whose flag stands is left as it is.
   o.activeInHierarchy_ = active;
   for (ComponentId id : o.components_)
-    if (Component* c = component(id)) c->objectActive_ = active;
+    if (Component* c = component(id)) {
+      c->objectActive_ = active;
+      refreshSteps(*c);
+    }
   for (ObjectId childId : o.transform_.children_)
     if (Object* child = object(childId); child && child->active_ && child->activeInHierarchy_ != active)
       setActivity(*child, active);
@@ -547,13 +587,21 @@ void Engine::retag(Object& o, std::string tag) {
   if (o.tag_ != kUntagged) {
     auto it = tagged_.find(o.tag_);
     if (it != tagged_.end()) {
+      // The lists keep no order: the last entry takes the leaving one's place.
       auto& list = it->second;
-      list.erase(std::remove(list.begin(), list.end(), o.id()), list.end());
+      const ObjectId last = list.back();
+      list[o.tagPlace_] = last;
+      objects_[last.index].object->tagPlace_ = o.tagPlace_;
+      list.pop_back();
       if (list.empty()) tagged_.erase(it);
     }
   }
   o.tag_ = std::move(tag);
-  if (o.tag_ != kUntagged) tagged_[o.tag_].push_back(o.id());
+  if (o.tag_ != kUntagged) {
+    auto& list = tagged_[o.tag_];
+    o.tagPlace_ = static_cast<std::uint32_t>(list.size());
+    list.push_back(o.id());
+  }
   structureChanged();
 }
 

@@ -44,6 +44,7 @@
 #include "platform/core/refs.h"
 #include "platform/core/scenes.h"
 #include "platform/core/scratch_lists.h"
+#include "platform/core/sleepers.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
@@ -99,6 +100,41 @@ class Engine {
   // copy run before this returns.
   Object& instantiate(const Object& original, Transform* parent = nullptr, SceneHandle scene = 0);
   Object& instantiate(const Object& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+
+  // ---- notices ----
+  // Tells `watcher` (its onNotice) whenever something that can end or change what it derived
+  // from `watched` happens: the object marked for destruction (itself or with an ancestor), a
+  // component on it marked or released, a physics contact delivered to it. A counter that
+  // would otherwise look at every watched object each frame looks at the noticed ones only.
+  // One watcher per object (a later watch replaces it); the watch ends with the object.
+  // Cost: a flag test on every such event; a hash lookup on a watched object's.
+  void watch(Object& watched, Component& watcher);
+  void notice(Object& o) {
+    if (o.watched_) deliverNotice(o);
+  }
+
+  // ---- sleeping ----
+  // A component whose per-frame steps would change nothing a player or a rule can see until
+  // something it names moves leaves the step lists (its entries stop running) until one does:
+  // the traveller's world position has run a path of `travel` world units, or it turned, since
+  // the call; or a transform of `watched` was written. It wakes inside the write that does it,
+  // so a component later in the step being run sees the change in this very step as it would
+  // awake, and one earlier had looked before the write. Waking early is allowed (the component
+  // looks again and may sleep again); waking late never happens. Fields the component reads
+  // are not watched: a sleeper whose fields are changed sees them when it next wakes.
+  // Cost: nothing per frame while asleep; a write of a traveller costs the sleepers it wakes,
+  // a write of a watched transform the sleepers watching it.
+  struct WakeRule {
+    const Transform* traveller = nullptr;
+    float travel = 0.f;
+    const Transform* const* watched = nullptr;
+    int watchedCount = 0;  // at most Sleepers::kMostWatched; more never sleeps
+  };
+  // False (and the component stays awake) when the rule cannot be kept.
+  bool sleep(Component& c, const WakeRule& rule);
+  void wake(Component& c);
+  bool asleep(const Component& c) const { return c.sleepSlot_ != Sleepers::kNone; }
+  std::size_t sleepingCount() const { return sleepers_.sleepers.size() - sleepers_.freeSleepers.size(); }
 
   // ---- finding ----
   // The first active object with the tag in the loaded scenes (scene order, depth first).
@@ -226,6 +262,14 @@ class Engine {
   void runPendingCreates(Object& root);
   void runCreate(Component& component);
   void markDestroyed(Object& object);
+  void deliverNotice(Object& object);
+  // A write of a transform that sleepers watch or that carries a traveller.
+  void sleepersTouched(const Transform& t);
+  void travellerMoved(Sleepers::Traveller& traveller);
+  void wakeSleeper(std::uint32_t slot);
+  void dropTravellers();
+  // Flags the traveller and every transform above it, whose writes move it.
+  static void carryTraveller(const Transform& t);
   void destroyMarked();
   void releaseObject(Object& object);
   void releaseComponent(ComponentId id);
@@ -234,8 +278,17 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
+  // An entry of a per-frame step list: what the loop reads, without a lookup or a read of the
+  // component for those that do not run. `live` is started, enabled and active in hierarchy,
+  // kept by every writer of those (refreshSteps); a released component's entry is empty until
+  // the step-11 compaction.
+  struct StepEntry {
+    Component* component = nullptr;
+    bool live = false;
+  };
+  void refreshSteps(Component& c);
   template <class Handler>
-  void runStep(const std::vector<ComponentId>& list, Handler handler);
+  void runStep(std::vector<StepEntry>& list, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
@@ -277,12 +330,18 @@ class Engine {
   // Components per concrete type, in no particular order.
   std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
   std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
+  // The watcher of each watched object, by object slot index (the object's flag says it has one).
+  std::unordered_map<std::uint32_t, ComponentId> watchers_;
+  Sleepers sleepers_;
   // Every component, and those whose type has each per-frame step: creation order, kept by
   // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
   // release, which keeps the order.
   std::vector<ComponentId> updateOrder_;
-  std::vector<ComponentId> updateSteps_;
-  std::vector<ComponentId> lateUpdateSteps_;
+  // Stays valid through appends (loops run by index to a count taken at the start); shrinks only
+  // in the step-11 compaction, never while a step runs.
+  // Order: creation. Cost: an entry per component whose type has the step.
+  std::vector<StepEntry> steps_[2];  // update, late update
+  bool stepping_ = false;
   std::size_t releasedSinceCompaction_ = 0;
   mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
   ScratchLists<ComponentId> componentScratch_;

@@ -100,8 +100,10 @@ class Object {
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
   bool changeListed_ = false;  // in Engine::changed_
+  bool watched_ = false;       // in Engine::watchers_
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
+  std::uint32_t tagPlace_ = 0;  // its place in the engine's list of its tag
   std::vector<ComponentId> components_;
 };
 

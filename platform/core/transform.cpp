@@ -9,7 +9,17 @@ namespace engine {
 
 void Transform::touch() {
   version_ = ++lastVersion_;
+  markWorldStale();
   owner_->engine().noteChanged(*owner_);
+  if (sleepWatchers_ != 0xffffffffu || carriesTraveller_) owner_->engine().sleepersTouched(*this);
+}
+
+void Transform::markWorldStale() {
+  if (!worldFresh_) return;  // and so is everything below it
+  worldFresh_ = false;
+  const Engine& engine = owner_->engine();
+  for (ObjectId childId : children_)
+    if (Object* child = engine.object(childId)) child->transform_.markWorldStale();
 }
 
 Vec3 Transform::localEulerAngles() const { return localRotation_.eulerAngles(); }
@@ -22,19 +32,13 @@ Transform* Transform::parent() const { return parentObject_ ? &parentObject_->tr
 
 const Transform* Transform::refreshWorld() const {
   const Transform* p = parent();
-  std::uint64_t parentStamp = 0;
-  if (p) {
-    p->refreshWorld();
-    parentStamp = p->worldStamp_;
-  }
-  if (worldStamp_ && worldVersion_ == version_ && worldParentStamp_ == parentStamp) return p;
+  if (worldFresh_) return p;
+  if (p) p->refreshWorld();
   // The same formulas, in the same order, as working the chain out on every query.
   const Mat4 local = Mat4::trs(localPosition_, localRotation_, localScale_);
   world_ = p ? p->world_ * local : local;
   worldRotation_ = p ? (p->worldRotation_ * localRotation_).normalized() : localRotation_;
-  worldVersion_ = version_;
-  worldParentStamp_ = parentStamp;
-  worldStamp_ = ++lastVersion_;
+  worldFresh_ = true;
   return p;
 }
 

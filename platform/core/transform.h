@@ -1,8 +1,10 @@
 // An object's placement: local position, rotation and scale under its parent.
 //
 // Every object has exactly one transform, owned by the object. World values are computed from
-// the parent chain on request and remembered until a transform of the chain changes (the
-// hierarchy is shallow in this game). version() changes with
+// the parent chain on request and remembered until a transform of the chain changes: a write
+// marks the written transform's subtree stale (stopping at transforms already stale, whose
+// subtrees are stale too), so a query of a fresh transform is a flag test, with no walk up the
+// chain; a stale one is worked out from its nearest fresh ancestor down. version() changes with
 // every write of the local values or the parent (values unique across transforms), so a cache
 // of something computed from a chain of transforms stays valid while the chain's versions stand. Euler angles are in
 // degrees, applied z, then x, then y. Re-parenting can keep the world placement or the local one.
@@ -88,13 +90,21 @@ class Transform {
   void touch();
   static inline std::uint64_t lastVersion_ = 0;
   std::uint64_t version_ = ++lastVersion_;
-  // The world matrix and rotation, worked out again only when this transform's version or its
-  // parent's cache (worldStamp_, unique per working-out) changed since. Returns the parent.
-  // Cost: a walk up the chain comparing versions; the matrices only where something changed.
+  // The world matrix and rotation, worked out again only while stale (the same formulas, in the
+  // same order, as working the chain out on every query). Returns the parent.
+  // Invariant: a fresh transform's ancestors are fresh (equally: a stale one's descendants are
+  // stale). Cost: a flag test when fresh; the matrices of the stale links otherwise.
   const Transform* refreshWorld() const;
+  // Every change of the local values or of the parent calls this (touch() does).
+  // Cost: the fresh part of the subtree, each transform once until it is queried again.
+  void markWorldStale();
+  // The engine's sleepers that this transform's writes wake (Engine::sleep): the head of the
+  // list of those watching it, and whether it is a traveller or one of its ancestors.
+  mutable std::uint32_t sleepWatchers_ = 0xffffffffu;
+  mutable bool carriesTraveller_ = false;
   mutable Mat4 world_;
   mutable Quat worldRotation_;
-  mutable std::uint64_t worldVersion_ = 0, worldParentStamp_ = 0, worldStamp_ = 0;
+  mutable bool worldFresh_ = false;
   friend class Engine;
   friend class Object;
   Object* owner_;

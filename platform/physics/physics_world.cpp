@@ -263,6 +263,7 @@ void PhysicsWorld::tell(ComponentId receiverCollider, Collider& other, bool trig
                  " on '" + object.path() + "' failed: " + e.what());
     }
   }
+  engine_->notice(object);
 }
 
 PhysicsWorld& installPhysics(Engine& engine) {

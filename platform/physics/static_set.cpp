@@ -62,13 +62,24 @@ std::vector<StaticSet::Member>::iterator StaticSet::findStill(std::uint32_t coll
   auto it = std::lower_bound(still_.begin(), still_.end(), w, [](const Member& p, const Where& key) {
     return p.low < key.low || (p.low == key.low && p.serial < key.serial);
   });
+  // A tombstone of this collider's earlier stay can hold the same key.
+  while (it != still_.end() && it->collider == kGone && it->low == w.low && it->serial == w.serial) ++it;
   if (it == still_.end() || it->collider != collider)  // a key that does not order (NaN bounds)
     it = std::find_if(still_.begin(), still_.end(), [&](const Member& p) { return p.collider == collider; });
   return it;
 }
 
+void StaticSet::bury(std::vector<Member>::iterator it) {
+  it->collider = kGone;
+  it->id = {};
+  if (++gone_ * 2 < still_.size()) return;
+  still_.erase(std::remove_if(still_.begin(), still_.end(), [](const Member& m) { return m.collider == kGone; }),
+               still_.end());
+  gone_ = 0;
+}
+
 void StaticSet::startFlying(std::vector<Member>::iterator it, const Member& moved, std::uint64_t step) {
-  still_.erase(it, it + 1);
+  bury(it);
   Where& w = where_[moved.collider];
   w.flying = true;
   w.place = static_cast<std::uint32_t>(flying_.size());
@@ -103,7 +114,7 @@ void StaticSet::update(std::uint32_t collider, const physics::Aabb& bounds, std:
     startFlying(it, moved, step);
     return;
   }
-  still_.erase(it, it + 1);
+  bury(it);
   placeStill(moved);
   where_[collider].movedInStep = step;
 }
@@ -119,13 +130,14 @@ void StaticSet::leave(std::uint32_t collider) {
     }
     flying_.pop_back();
   } else if (!refilling_) {
-    if (auto it = findStill(collider); it != still_.end()) still_.erase(it, it + 1);
+    if (auto it = findStill(collider); it != still_.end()) bury(it);
   }
   w = Where{};
 }
 
 void StaticSet::beginRefill() {
   still_.clear();
+  gone_ = 0;
   flying_.clear();
   for (Where& w : where_) w = Where{};
   refilling_ = true;

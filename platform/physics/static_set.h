@@ -8,6 +8,11 @@
 // big array and put back in its new place. Bounds that do not order (NaN) stay in the big
 // array.
 //
+// Leaving costs O(1): a still member that leaves stays in the array as a tombstone (its key
+// kept, so the array stays sorted and binary searches still land) until tombstones are half of
+// it; then one stable pass drops them. Queries skip tombstones. Teardown of a level of n
+// colliders therefore costs O(n), not O(n^2) of erasing from the middle each time.
+//
 // Members are named by the physics world's index for the collider. Owned by the physics world;
 // single-threaded; never fails.
 #pragma once
@@ -24,11 +29,12 @@ namespace engine {
 class StaticSet {
  public:
   static constexpr std::uint64_t kSettleSteps = 60;
+  static constexpr std::uint32_t kGone = 0xffffffffu;
 
   struct Member {
     float low = 0.f, high = 0.f;  // bounds along axis()
     std::uint32_t serial = 0;     // the world's registration serial: ties in the order
-    std::uint32_t collider = 0;
+    std::uint32_t collider = 0;   // kGone: a tombstone (still_ only)
     ComponentId id;
     physics::Aabb bounds;
   };
@@ -55,7 +61,7 @@ class StaticSet {
     scan(flying_, widestFlying_, bounds, fn);
   }
 
-  std::size_t size() const { return still_.size() + flying_.size(); }
+  std::size_t size() const { return still_.size() - gone_ + flying_.size(); }
   std::size_t movingCount() const { return flying_.size(); }
   int axis() const { return axis_; }
 
@@ -73,13 +79,16 @@ class StaticSet {
   void placeStill(const Member& member);
   std::vector<Member>::iterator findStill(std::uint32_t collider);
   void startFlying(std::vector<Member>::iterator it, const Member& moved, std::uint64_t step);
+  // Makes a still member a tombstone; drops the tombstones once they are half of still_.
+  void bury(std::vector<Member>::iterator it);
 
   template <class Fn>
   void scan(const std::vector<Member>& members, float widest, const physics::Aabb& bounds, Fn& fn) const;
   static float along(Vec3 v, int axis) { return axis == 0 ? v.x : (axis == 1 ? v.y : v.z); }
 
   std::vector<Where> where_;     // by collider
-  std::vector<Member> still_;    // Order: (low, serial)
+  std::vector<Member> still_;    // Order: (low, serial), tombstones included
+  std::size_t gone_ = 0;         // tombstones in still_
   std::vector<Member> flying_;   // Order: (low, serial) after prepare()
   int axis_ = 2;
   float widestStill_ = 0.f;      // the largest high - low placed in still_ since the last refill
@@ -96,7 +105,7 @@ void StaticSet::scan(const std::vector<Member>& members, float widest, const phy
   auto it = std::lower_bound(members.begin(), members.end(), low - reach,
                              [](const Member& m, float key) { return m.low < key; });
   for (; it != members.end() && !(it->low > high); ++it)
-    if (it->bounds.overlaps(bounds)) fn(*it);
+    if (it->collider != kGone && it->bounds.overlaps(bounds)) fn(*it);
 }
 
 }  // namespace engine

@@ -144,4 +144,55 @@ TEST(LabelPlate, APlateOutOfViewComesBackAsItWouldHaveShown) {
   }
 }
 
+// Twins: one plate that may sleep, one under a chain of empty parents too deep for it to sleep,
+// at the same place in the world. Whatever the camera does, the two show the same thing on every
+// frame, and the first is out of the engine's step lists for much of the run.
+TEST(LabelPlate, ASleepingPlateShowsOnEveryFrameWhatOneThatNeverSleepsShows) {
+  auto plate = [](const std::string& name, float z) {
+    return R"({"name": ")" + name + R"(", "scale": [0.01, 0.01, 0.01], "position": [0, 0, )" + std::to_string(z) +
+           R"(], "components": [
+         {"type": "Canvas", "fields": {"renderMode": 1, "size": [220, 80]}},
+         {"type": "LabelPlate", "fields": {"back": {"ref": )" + std::to_string(name == "Deep" ? 3 : 1) +
+           R"(}, "label": {"ref": )" + std::to_string(name == "Deep" ? 4 : 2) + R"(}}}],
+       "children": [
+         {"name": "Back", "id": )" + std::to_string(name == "Deep" ? 3 : 1) +
+           R"(, "components": [{"type": "Image", "fields": {"color": "#102030CC"}}]},
+         {"name": "Label", "id": )" + std::to_string(name == "Deep" ? 4 : 2) +
+           R"(, "components": [{"type": "Text", "fields": {"text": "Lv.3", "color": "#FFFFFF"}}]}]})";
+  };
+  std::string deep = plate("Deep", 0.f);
+  for (int i = 0; i < 6; ++i) deep = R"({"name": "Link", "children": [)" + deep + "]}";
+  GameWorld w;
+  w.loadText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera", "fields": {"fieldOfView": 60}}]},
+    {"name": "Character", "position": [1.5, 0, 90], "children": [)" + plate("Shallow", 0.f) + R"(]},
+    {"name": "Twin", "position": [1.5, 0, 90], "children": [)" + deep + R"(]}]})");
+  w.frames(2);
+  LabelPlate& shallow = *w.find("Shallow")->get<LabelPlate>();
+  engine::Object* deepObject = nullptr;
+  w.engine().forEachObject([&](engine::Object& o) {
+    if (o.name() == "Deep") deepObject = &o;
+  });
+  ASSERT_NE(deepObject, nullptr);
+  LabelPlate& twin = *deepObject->get<LabelPlate>();
+  engine::Transform& camera = w.find("Main Camera")->transform();
+  int asleep = 0;
+  for (int f = 0; f < 400; ++f) {
+    float z = 0.25f * static_cast<float>(f);  // runs on past the plates
+    if (f == 150) camera.setRotation(engine::Quat::euler(0.f, 180.f, 0.f));  // turns round
+    if (f == 160) camera.setRotation(engine::Quat::identity());
+    if (f >= 200 && f < 220) z = 20.f;  // stands, then jumps
+    if (f == 300) w.find("Character")->transform().setPosition({1.5f, 0.f, 140.f}), w.find("Twin")->transform().setPosition({1.5f, 0.f, 140.f});
+    camera.setPosition({0.f, 0.f, z});
+    w.frame();
+    asleep += w.engine().asleep(shallow) ? 1 : 0;
+    ASSERT_EQ(twin.Alpha(), shallow.Alpha()) << "frame " << f;
+    ASSERT_EQ(twin.SizeFactor(), shallow.SizeFactor()) << "frame " << f;
+    ASSERT_EQ(twin.ShiftPixels(), shallow.ShiftPixels()) << "frame " << f;
+    ASSERT_EQ(twin.transform().localPosition(), shallow.transform().localPosition()) << "frame " << f;
+  }
+  EXPECT_FALSE(w.engine().asleep(twin)) << "too deep to sleep";
+  EXPECT_GT(asleep, 50) << "the shallow one slept for part of the run";
+}
+
 }  // namespace

@@ -80,7 +80,7 @@ struct SoakRun {
   int exitStatus = -1;
   double seconds = 0;
   long peakKilobytes = 0;
-  std::vector<long> resident;  // samples of the resident size, every 100 ms of wall time
+  std::vector<long> resident;  // samples of the resident size, every 20 ms of wall time
   std::vector<json> trace;
   std::vector<json> analytics;
   json save;
@@ -141,7 +141,7 @@ class Soak : public ::testing::Test {
       if (done == pid) break;
       ASSERT_EQ(done, 0) << "wait4 failed";
       if (long kb = residentKilobytes(pid); kb > 0) r.resident.push_back(kb);
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     r.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

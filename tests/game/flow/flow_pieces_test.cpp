@@ -81,4 +81,36 @@ TEST(LevelPickups, EachCoinAndGloveOfItsLevelCountsOnceWhenItGoes) {
   EXPECT_EQ(pickups->GlovesTaken(), 2);
 }
 
+// A coin whose flight to the label begins stays on the track for a while: it counts in the frame
+// of the hit (the physics contact), once, although nothing destroys it yet.
+TEST(LevelPickups, ACoinHitThroughPhysicsCountsInTheFrameItsFlightBegins) {
+  gametest::GameWorld w;
+  w.loadText(R"({"objects": [
+    {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Coin Label", "components": [{"type": "CoinLabel"}]}]},
+    {"name": "Level", "children": [
+      {"name": "Flow", "components": [{"type": "LevelPickups"}]},
+      {"name": "Coin", "position": [0, 0, 20], "components": [{"type": "SphereCollider"}, {"type": "Coin"}]},
+      {"name": "Far Coin", "position": [0, 0, 80], "components": [{"type": "SphereCollider"}, {"type": "Coin"}]}]},
+    {"name": "Body", "position": [30, 0, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}
+  ]})");
+  w.frame();
+  w.find("Coin Label")->transform().setPosition({100, 1700, 0});
+  auto* pickups = w.find("Flow")->get<LevelPickups>();
+  ASSERT_NE(pickups, nullptr);
+  w.frames(3);
+  EXPECT_EQ(pickups->CoinsCollected(), 0);
+
+  w.find("Body")->transform().setPosition(w.find("Coin")->transform().position());
+  w.frame();
+  ASSERT_NE(w.find("Coin"), nullptr) << "the coin is on its flight, not gone";
+  EXPECT_GT(w.find("Coin")->get<Game::Scripts::Coin>()->StartDistance(), 0.f);
+  EXPECT_EQ(pickups->CoinsCollected(), 1);
+  w.frames(5);
+  EXPECT_EQ(pickups->CoinsCollected(), 1) << "counted once, however long it flies";
+  EXPECT_TRUE(w.runUntil([&] { return w.find("Coin") == nullptr; }, 600));
+  EXPECT_EQ(pickups->CoinsCollected(), 1) << "its arrival is not a second coin";
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+// The engine's book of sleeping components (Engine::sleep): who sleeps, what wakes each.
+//
+// A sleeper names a traveller (a transform whose travel along its path and whose turn wake it)
+// and up to kMostWatched transforms whose every write wakes it. Travellers keep the path their
+// world position has run since they were first named; a sleeper wakes once that path passes the
+// mark set when it fell asleep (a heap per traveller, so a write of the traveller costs the
+// sleepers it wakes, not the sleepers). Watched transforms keep a list of the sleepers that
+// watch them (links in one pool, doubly linked, so a sleeper that wakes leaves every list in
+// constant time).
+// Stays valid while: the components and transforms named are live (the engine wakes a sleeper
+// before its component is released and drops the travellers when a carrier of one is released).
+// Cost: no work per frame; memory grows to the most sleepers at once and stays.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/math/quat.h"
+#include "platform/math/vec.h"
+
+namespace engine {
+
+class Component;
+class Transform;
+
+struct Sleepers {
+  static constexpr std::uint32_t kNone = 0xffffffffu;
+  static constexpr int kMostWatched = 8;
+
+  struct Sleeper {
+    Component* component = nullptr;  // none: a free record
+    std::uint32_t generation = 0;    // changes at every wake, so old heap entries are known
+    std::uint32_t traveller = kNone;
+    int linkCount = 0;
+    std::uint32_t links[kMostWatched] = {};
+  };
+  struct Link {
+    Transform* transform = nullptr;
+    std::uint32_t sleeper = kNone;
+    std::uint32_t prev = kNone, next = kNone;
+  };
+  struct Mark {
+    double path = 0;  // Order: the smallest path first (a min-heap)
+    std::uint32_t sleeper = 0, generation = 0;
+  };
+  struct Traveller {
+    const Transform* transform = nullptr;
+    Vec3 last{};
+    Quat rotation{};
+    double path = 0;
+    std::vector<Mark> marks;
+  };
+
+  std::vector<Sleeper> sleepers;
+  std::vector<std::uint32_t> freeSleepers;
+  std::vector<Link> links;
+  std::vector<std::uint32_t> freeLinks;
+  std::vector<Traveller> travellers;
+  std::vector<std::uint32_t> waking;  // scratch of a wake pass
+};
+
+}  // namespace engine
