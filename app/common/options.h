@@ -34,6 +34,7 @@ struct RunOptions {
   std::string contentDir;
   bool verbose = false;              // the game's info lines on stderr (headless)
   bool help = false;
+  std::string checkLevel;            // --check-level: a level file or "generated:N[:SEED]"
 };
 
 // Frames a run may last at most when neither --frames nor the game ends it.

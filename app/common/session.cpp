@@ -34,6 +34,7 @@ bool GameSession::start(const RunOptions& options, std::string* error) {
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
   e.setSeed(options.seed);
+  clearLevelLayoutError();
 
   if (!options.traceFile.empty() && !e.trace().open(options.traceFile, error)) return false;
   // With the trace on stdout, the log stays on stderr only through the trace's own lines.
@@ -85,6 +86,11 @@ void GameSession::checkOver() {
   engine::Engine& e = *engine_;
   if (e.quitRequested()) {
     endReason_ = e.quitReason();
+    return;
+  }
+  if (stopOnLevelError_ && !levelLayoutError().empty()) {
+    levelError_ = levelLayoutError();
+    endReason_ = "level-error";
     return;
   }
   if (options_.frames && e.time().frameCount >= *options_.frames) {

@@ -29,6 +29,11 @@ class GameSession {
   // start() with the hook's one-line error.
   using FrontEndSetup = std::function<bool(engine::Engine&, std::string* error)>;
   void setFrontEndSetup(FrontEndSetup setup) { frontEndSetup_ = std::move(setup); }
+  // Ends the run (reason "level-error") as soon as a level file cannot be laid out, so that
+  // a script can tell a broken file from a lost game.
+  void setStopOnLevelError(bool stop) { stopOnLevelError_ = stop; }
+  // The layout's error when the run ended for it, else "".
+  const std::string& levelError() const { return levelError_; }
 
   // Returns false with a one-line message for bad options, files or content.
   [[nodiscard]] bool start(const RunOptions& options, std::string* error);
@@ -52,6 +57,8 @@ class GameSession {
   std::string endReason_;
   std::string summary_;
   bool finished_ = false;
+  bool stopOnLevelError_ = false;
+  std::string levelError_;
   double outcomeTime_ = -1.0;
 };
 

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/characters/enemy.h"
+#include "game/level/level_source.h"
 #include "game/objects/movers.h"
 #include "game/player/player.h"
-#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_number.h"
 #include "platform/log/log.h"
@@ -21,6 +21,7 @@ using nlohmann::json;
 namespace {
 
 std::string g_levelFileOverride;
+std::string g_lastFailure;
 
 struct KindName {
   LevelItem::Kind kind;
@@ -163,6 +164,15 @@ void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
 }
 
 void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
+
+const std::string& LevelLayout::LastFailure() { return g_lastFailure; }
+void LevelLayout::ClearLastFailure() { g_lastFailure.clear(); }
+
+void LevelLayout::Fail(const std::string& file, const std::string& error) {
+  g_lastFailure = "cannot lay out the level: " + error;
+  engine::log::error(g_lastFailure);
+  failedFile_ = file;
+}
 const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride; }
 
 engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
@@ -182,16 +192,14 @@ void LevelLayout::onCreate() {
   if (file.empty()) return;  // a hand-made level: nothing to lay out
   std::string text, error;
   LevelData data;
-  if (!engine::content::readText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
-    engine::log::error("cannot lay out the level: " + error);
-    failedFile_ = file;
+  if (!ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
+    Fail(file, error);
     return;
   }
   for (std::size_t i = 0; i < data.items.size(); ++i)
     if (!TemplateFor(data.items[i].kind)) {
-      engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i) + ": '" +
-                         object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
-      failedFile_ = file;
+      Fail(file, file + ": item " + std::to_string(i) + ": '" + object().path() + "' has no template for kind '" +
+                     levelItemKindName(data.items[i].kind) + "'");
       return;
     }
 

@@ -1,0 +1,177 @@
+#include "game/bot/player_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/bot/route_planner.h"
+
+namespace Game::Bot {
+
+using Game::Scripts::Level::LevelData;
+using Game::Scripts::Level::LevelItem;
+
+namespace {
+
+constexpr float kDt = 1.f / 60.f;
+constexpr float kSpeed = 10.f;
+constexpr float kHalf = 0.5f;          // the runner's collider, 1 x 1
+constexpr float kStartDelay = 0.5f;    // the track's movers run from the scene's start, before the press
+constexpr int kPlanEvery = 6;          // frames between two looks ahead
+constexpr int kExactDigitsBelow = 1000;
+
+class Noise {
+ public:
+  explicit Noise(std::uint32_t seed) : state_(0x9E3779B97F4A7C15ull * (seed + 1ull)) {}
+  // -1 to 1 in steps of a thousandth.
+  float unit() {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 7;
+    state_ ^= state_ << 17;
+    return static_cast<float>(static_cast<int>(state_ % 2001ull) - 1000) / 1000.f;
+  }
+
+ private:
+  std::uint64_t state_;
+};
+
+struct Body {
+  const LevelItem* item;
+  float halfX, halfZ;
+  bool gone = false;
+  float perceived = 0.f;  // an enemy's number as the model reads it
+};
+
+float halfWidthOf(const LevelItem& i) {
+  switch (i.kind) {
+    case LevelItem::Kind::Enemy: return 0.5f;
+    case LevelItem::Kind::Glove: return 0.45f;
+    case LevelItem::Kind::SpinSaw: return 0.85f;
+    case LevelItem::Kind::Coin: return 0.35f;
+    default: return 0.6f;
+  }
+}
+
+float halfDepthOf(const LevelItem& i) {
+  switch (i.kind) {
+    case LevelItem::Kind::Enemy: return 0.5f;
+    case LevelItem::Kind::Glove: return 0.45f;
+    case LevelItem::Kind::Coin: return 0.35f;
+    default: return 0.15f;
+  }
+}
+
+float reachOf(const LevelItem& i) { return i.reach >= 0.f ? i.reach : 1.5f; }
+float omegaOf(const LevelItem& i) { return i.omega >= 0.f ? i.omega : 2.f; }
+
+float xAt(const LevelItem& i, float t) {
+  if (i.kind != LevelItem::Kind::SwingSaw) return i.x;
+  return i.x + reachOf(i) * std::cos(omegaOf(i) * (t + kStartDelay));
+}
+
+}  // namespace
+
+const std::vector<PlayerModel>& standardModels() {
+  // From a quick, careful player to a slow and sloppy one; each a seed of its own.
+  static const std::vector<PlayerModel> models = [] {
+    std::vector<PlayerModel> m;
+    for (int i = 0; i < 10; ++i)
+      m.push_back({.reactionFrames = 6 + 2 * i,
+                   .lateralSpeed = 9.f - 0.5f * static_cast<float>(i),
+                   .aimError = 0.05f * static_cast<float>(i),
+                   .misreadPercent = 2 * i,
+                   .seed = static_cast<std::uint32_t>(11 + i)});
+    return m;
+  }();
+  return models;
+}
+
+ModelRun simulateLevel(const LevelData& level, const PlayerModel& model) {
+  Noise noise(model.seed);
+  std::vector<Body> bodies;
+  bodies.reserve(level.items.size());
+  for (const LevelItem& i : level.items) {
+    if (i.kind == LevelItem::Kind::Coin) continue;
+    Body b{&i, halfWidthOf(i), halfDepthOf(i)};
+    if (i.kind == LevelItem::Kind::Enemy) {
+      // Plates of up to three digits are read exactly; a longer number only by its leading
+      // digits, so a sum that close may be judged wrongly.
+      const float error = i.number >= kExactDigitsBelow ? noise.unit() * static_cast<float>(model.misreadPercent) / 100.f : 0.f;
+      b.perceived = static_cast<float>(i.number) * (1.f + error);
+    }
+    bodies.push_back(b);
+  }
+  long long number = level.hasPlayerNumber ? level.playerNumber : 1;
+  float x = 0.f, z = 0.f, t = 0.f;
+  std::vector<float> targets(static_cast<std::size_t>(model.reactionFrames) + 1, 0.f);
+  float aim = 0.f, offset = 0.f;
+  PlanInput in;
+  in.lateralSpeed = model.lateralSpeed;
+  in.laneStep = 0.2f;
+  in.horizonRows = 5;
+  const int maxFrames = static_cast<int>(level.trackLength / kSpeed * 60.f) + 600;
+  for (int f = 0; f < maxFrames; ++f) {
+    if (f % kPlanEvery == 0) {
+      in.x = x;
+      in.z = z;
+      in.hp = static_cast<int>(std::min<long long>(number, 2'000'000'000));
+      in.items.clear();
+      for (const Body& b : bodies) {
+        if (b.gone || b.item->z + b.halfZ < z - kHalf) continue;
+        PlanItem p;
+        const LevelItem& i = *b.item;
+        p.kind = i.kind == LevelItem::Kind::Glove ? PlanItem::Kind::Glove
+                 : i.kind == LevelItem::Kind::Enemy ? PlanItem::Kind::Enemy
+                                                    : PlanItem::Kind::Hazard;
+        const float swing = i.kind == LevelItem::Kind::SwingSaw ? reachOf(i) : 0.f;
+        p.xMin = i.x - swing - b.halfX;
+        p.xMax = i.x + swing + b.halfX;
+        p.zMin = i.z - b.halfZ;
+        p.zMax = i.z + b.halfZ;
+        p.number = static_cast<int>(std::min(b.perceived, 2e9f));
+        in.items.push_back(p);
+      }
+      aim = planRoute(in).targetX;
+      if (f % 60 == 0) offset = noise.unit() * model.aimError;
+    }
+    // What the model acts on now is what it chose `reactionFrames` ago.
+    std::rotate(targets.begin(), targets.begin() + 1, targets.end());
+    targets.back() = aim + offset;
+    const float want = std::clamp(targets.front(), -3.f, 3.f);
+    const float step = model.lateralSpeed * kDt;
+    x += std::clamp(want - x, -step, step);
+    z += kSpeed * kDt;
+    t += kDt;
+    if (z >= level.trackLength) {
+      const bool won = number > level.bossNumber;
+      return {won, z, number, won ? "won" : "boss"};
+    }
+    for (Body& b : bodies) {
+      if (b.gone) continue;
+      const LevelItem& i = *b.item;
+      if (std::abs(i.z - z) >= b.halfZ + kHalf || std::abs(xAt(i, t) - x) >= b.halfX + kHalf) continue;
+      if (i.kind == LevelItem::Kind::Glove) {
+        ++number;
+        b.gone = true;
+      } else if (i.kind == LevelItem::Kind::Enemy) {
+        if (i.number >= number) return {false, z, number, "enemy"};
+        number += i.number;
+        b.gone = true;
+      } else {
+        return {false, z, number, "saw"};
+      }
+    }
+  }
+  return {false, z, number, "time"};
+}
+
+Difficulty measureDifficulty(const LevelData& level) {
+  Difficulty d;
+  for (const PlayerModel& m : standardModels()) {
+    ++d.models;
+    if (!simulateLevel(level, m).won) ++d.lost;
+  }
+  d.figure = d.models ? d.lost * 100 / d.models : 0;
+  return d;
+}
+
+}  // namespace Game::Bot
