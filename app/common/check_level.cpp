@@ -9,6 +9,7 @@
 #include "app/common/quiet_log.h"
 #include "app/common/session.h"
 #include "app/common/setup.h"
+#include "game/bot/generated_level.h"
 #include "game/bot/player_model.h"
 #include "game/flow/level_sequence.h"
 #include "game/level/level_generator.h"
@@ -99,7 +100,7 @@ int runCheckLevel(const RunOptions& options) {
   int generated = 0;
   std::uint32_t seed = 1;
   if (Level::parseGeneratedName(name, &generated, &seed)) {
-    text = Level::generateLevel(generated, seed);
+    text = Game::Bot::chooseGeneratedLevel(generated, seed);
   } else if (name.rfind("generated:", 0) == 0 || !readAsGiven(name, &text, &error)) {
     if (error.empty()) error = name + ": not a generated level (generated:N or generated:N:SEED, N from 1 to 1000000)";
     std::fprintf(stderr, "plumvane: %s\n", error.c_str());

@@ -18,6 +18,8 @@ constexpr float kHalf = 0.5f;          // the runner's collider, 1 x 1
 constexpr float kStartDelay = 0.5f;    // the track's movers run from the scene's start, before the press
 constexpr int kPlanEvery = 6;          // frames between two looks ahead
 constexpr int kExactDigitsBelow = 1000;
+constexpr float kLookAhead = 60.f;     // what a person takes in ahead, in units
+constexpr float kMaxHalfDepth = 0.5f;  // the deepest item's half depth
 
 class Noise {
  public:
@@ -74,12 +76,14 @@ const std::vector<PlayerModel>& standardModels() {
   // From a quick, careful player to a slow and sloppy one; each a seed of its own.
   static const std::vector<PlayerModel> models = [] {
     std::vector<PlayerModel> m;
-    for (int i = 0; i < 10; ++i)
-      m.push_back({.reactionFrames = 6 + 2 * i,
-                   .lateralSpeed = 9.f - 0.5f * static_cast<float>(i),
-                   .aimError = 0.05f * static_cast<float>(i),
-                   .misreadPercent = 2 * i,
+    for (int i = 0; i < 20; ++i) {
+      const int skill = i / 2;  // two players, with noise of their own, at each of ten skills
+      m.push_back({.reactionFrames = 6 + 2 * skill,
+                   .lateralSpeed = 9.f - 0.5f * static_cast<float>(skill),
+                   .aimError = 0.05f * static_cast<float>(skill),
+                   .misreadPercent = 2 * skill,
                    .seed = static_cast<std::uint32_t>(11 + i)});
+    }
     return m;
   }();
   return models;
@@ -100,6 +104,8 @@ ModelRun simulateLevel(const LevelData& level, const PlayerModel& model) {
     }
     bodies.push_back(b);
   }
+  std::stable_sort(bodies.begin(), bodies.end(), [](const Body& a, const Body& b) { return a.item->z < b.item->z; });
+  std::size_t first = 0;  // bodies before it lie behind the runner
   long long number = level.hasPlayerNumber ? level.playerNumber : 1;
   float x = 0.f, z = 0.f, t = 0.f;
   std::vector<float> targets(static_cast<std::size_t>(model.reactionFrames) + 1, 0.f);
@@ -115,8 +121,9 @@ ModelRun simulateLevel(const LevelData& level, const PlayerModel& model) {
       in.z = z;
       in.hp = static_cast<int>(std::min<long long>(number, 2'000'000'000));
       in.items.clear();
-      for (const Body& b : bodies) {
-        if (b.gone || b.item->z + b.halfZ < z - kHalf) continue;
+      for (std::size_t n = first; n < bodies.size() && bodies[n].item->z < z + kLookAhead; ++n) {
+        const Body& b = bodies[n];
+        if (b.gone) continue;
         PlanItem p;
         const LevelItem& i = *b.item;
         p.kind = i.kind == LevelItem::Kind::Glove ? PlanItem::Kind::Glove
@@ -145,7 +152,9 @@ ModelRun simulateLevel(const LevelData& level, const PlayerModel& model) {
       const bool won = number > level.bossNumber;
       return {won, z, number, won ? "won" : "boss"};
     }
-    for (Body& b : bodies) {
+    while (first < bodies.size() && bodies[first].item->z + kMaxHalfDepth < z - kHalf) ++first;
+    for (std::size_t n = first; n < bodies.size() && bodies[n].item->z - kMaxHalfDepth < z + kHalf; ++n) {
+      Body& b = bodies[n];
       if (b.gone) continue;
       const LevelItem& i = *b.item;
       if (std::abs(i.z - z) >= b.halfZ + kHalf || std::abs(xAt(i, t) - x) >= b.halfX + kHalf) continue;

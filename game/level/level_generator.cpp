@@ -73,26 +73,42 @@ int gainToReach(long long number, long long target, int rows, int lo, int hi) {
   return hi;
 }
 
-constexpr int kLanes[3] = {-20, 0, 20};
+// Far enough apart that the runner (1 wide) never touches two items of a row at once.
+constexpr int kLanes[3] = {-23, 0, 23};
 
 }  // namespace
 
 GeneratorKnobs generatorKnobs(int levelNumber) {
+  const int n = std::max(levelNumber, kFirstGeneratedLevel);
+  const int band = (n - kFirstGeneratedLevel) / 5, step = (n - kFirstGeneratedLevel) % 5;
+  const int easiest = std::min(kHardestBandStart, kFirstBandStart + 5 * (band / 2));
+  const int target = easiest + 5 * step;
+  return generatorKnobs(levelNumber, std::clamp(target - 5, 0, kMaxIntensity));
+}
+
+GeneratorKnobs generatorKnobs(int levelNumber, int intensity) {
   GeneratorKnobs k;
   const int n = std::max(levelNumber, kFirstGeneratedLevel);
   k.band = (n - kFirstGeneratedLevel) / 5;
   k.step = (n - kFirstGeneratedLevel) % 5;
-  static constexpr int kStepRise[5] = {0, 3, 5, 7, 9};
-  k.intensity = std::min(kMaxIntensity, 4 * k.band + kStepRise[k.step]);
+  // The band's easy level has exactly the band's starting figure, so that no later band's
+  // levels fall below it; the others lie around a target that rises through the band.
+  const int start = std::min(kHardestBandStart, kFirstBandStart + 5 * (k.band / 2));
+  const int target = start + 5 * k.step;
+  k.figureMin = k.step == 0 ? start : std::max(start, target - 5);
+  k.figureMax = k.step == 0 ? start : target + 5;
+  k.intensity = std::clamp(intensity, 0, kMaxIntensity);
   const int d = k.intensity;
   const bool shortLevel = k.step == 0;
   k.trackLength = shortLevel ? 2600 + 10 * d : 3000 + 20 * d;
   k.rowSpacing = lerp(135, 100, d) + (shortLevel ? 10 : 0);
   k.oneLaneRowsPercent = lerp(15, 60, d);
+  k.farSwitchPercent = lerp(10, 70, d);
   k.hazardRowsPercent = lerp(25, 40, d);
   k.trapMinPercent = lerp(150, 104, d);
   k.trapMaxPercent = lerp(260, 135, d);
   k.decoyMaxPercent = lerp(30, 60, d);
+  k.maxGainPercent = lerp(70, 90, d);
   k.swingOmega = lerp(150, 330, d);
   k.swingReach = lerp(12, 16, d);
   k.spinSpeed = lerp(180, 420, d);
@@ -103,9 +119,11 @@ GeneratorKnobs generatorKnobs(int levelNumber) {
   return k;
 }
 
-std::string generateLevel(int levelNumber, std::uint32_t seed) {
-  const GeneratorKnobs k = generatorKnobs(levelNumber);
-  Stream rng((static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(std::max(levelNumber, 1)) * 0x2545F4914F6CDD1Dull);
+std::string generateLevel(int levelNumber, std::uint32_t seed) { return generateLevel(levelNumber, seed, generatorKnobs(levelNumber), 0); }
+
+std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKnobs& k, int variant) {
+  Stream rng(((static_cast<std::uint64_t>(seed) << 32) ^ static_cast<std::uint64_t>(std::max(levelNumber, 1)) * 0x2545F4914F6CDD1Dull) +
+             static_cast<std::uint64_t>(variant) * 0x632BE59BD9B4E019ull);
   const long long target = static_cast<long long>(k.bossNumber) * 100 / k.bossPercent + 1;
 
   std::vector<Item> items;
@@ -117,6 +135,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
   int enemyRowsLeft = std::max(1, rowsLeft0 - hazardRows - 2);
   int row = 0;
   bool lastWasHazard = true;
+  int routeLane = 1;
   auto lane = [&](int i, int wobble) { return kLanes[i] + rng.range(-wobble, wobble); };
 
   auto gloveRow = [&](bool withSaw) {
@@ -125,7 +144,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
       if (withSaw && i == sawLane) {
         items.push_back({"saw", z, lane(i, 2)});
       } else {
-        items.push_back({"glove", z, lane(i, 3)});
+        items.push_back({"glove", z, lane(i, 2)});
       }
     }
     ++best;  // the route takes one glove of the row
@@ -143,7 +162,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
         // A swing across two lanes; the third is the way through, with a glove on it.
         const bool left = rng.chance(50);
         items.push_back({"swing-saw", z, left ? -10 : 10, 0, k.swingReach, k.swingOmega + rng.range(-20, 20)});
-        items.push_back({"glove", z, left ? 22 : -22});
+        items.push_back({"glove", z, left ? 23 : -23});
         ++best;
       } else if (kind == 2) {
         // Two saws: one lane left open.
@@ -164,13 +183,19 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
         ++best;
       }
     } else {
-      const int gain = std::min(95, gainToReach(best, target, std::max(1, enemyRowsLeft), 20, 95) + rng.range(0, 8));
+      const int gain = std::min(k.maxGainPercent, gainToReach(best, target, std::max(1, enemyRowsLeft), 20, k.maxGainPercent) + rng.range(0, 8));
       const long long good = std::clamp(best * gain / 100, 1LL, best - 1);
+      // The route's lane: across the track from the last one (a long, quick shift) or near it.
       std::array<int, 3> order = {0, 1, 2};
-      for (int i = 2; i > 0; --i) std::swap(order[static_cast<std::size_t>(i)], order[static_cast<std::size_t>(rng.range(0, i))]);
-      items.push_back({"enemy", z, lane(order[0], 3), good});
+      int goodLane = rng.range(0, 2);
+      if (rng.chance(k.farSwitchPercent)) goodLane = routeLane == 1 ? (rng.chance(50) ? 0 : 2) : 2 - routeLane;
+      else if (std::abs(goodLane - routeLane) > 1) goodLane = 1;
+      std::swap(order[0], order[static_cast<std::size_t>(goodLane)]);
+      if (rng.chance(50)) std::swap(order[1], order[2]);
+      routeLane = goodLane;
+      items.push_back({"enemy", z, lane(order[0], 1), good});
       const long long trap = std::max(best + 1, best * rng.range(k.trapMinPercent, k.trapMaxPercent) / 100);
-      items.push_back({"enemy", z, lane(order[1], 3), trap});
+      items.push_back({"enemy", z, lane(order[1], 1), trap});
       if (rng.chance(k.oneLaneRowsPercent)) {
         if (k.intensity >= 12 && rng.chance(40))
           items.push_back({"spin-saw", z, kLanes[order[2]], 0, 0, 0, k.spinSpeed});
@@ -179,9 +204,9 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
       } else {
         const long long decoy = best * rng.range(5, k.decoyMaxPercent) / 100;
         if (decoy >= 1 && decoy < good)
-          items.push_back({"enemy", z, lane(order[2], 3), decoy});
+          items.push_back({"enemy", z, lane(order[2], 1), decoy});
         else
-          items.push_back({"glove", z, lane(order[2], 3)});
+          items.push_back({"glove", z, lane(order[2], 2)});
       }
       best += good;
       enemyRowsLeft = std::max(1, enemyRowsLeft - 1);
@@ -206,7 +231,8 @@ std::string generateLevel(int levelNumber, std::uint32_t seed) {
   const LevelTheme& theme = levelTheme(static_cast<std::size_t>(k.theme));
   std::string s = "{\n  \"name\": \"Level " + std::to_string(levelNumber) + "\",\n";
   s += "  \"comment\": \"Generated: seed " + std::to_string(seed) + ", band " + std::to_string(k.band) + ", step " +
-       std::to_string(k.step) + ", theme " + std::string(theme.name) + ".\",\n";
+       std::to_string(k.step) + ", intensity " + std::to_string(k.intensity) + ", variant " + std::to_string(variant) + ", theme " +
+       std::string(theme.name) + ".\",\n";
   s += "  \"trackLength\": " + tenths(trackLength) + ",\n  \"playerNumber\": 1,\n";
   s += "  \"bossNumber\": " + std::to_string(k.bossNumber) + ",\n";
   s += "  \"palette\": {\"sky\": \"" + std::string(theme.sky) + "\", \"track\": \"" + std::string(theme.track) +

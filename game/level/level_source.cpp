@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "game/bot/generated_level.h"
 #include "game/level/level_generator.h"
 #include "platform/content/content_files.h"
 
@@ -22,7 +23,7 @@ bool ReadLevelText(const std::string& name, std::string* text, std::string* erro
   int level = 0;
   std::uint32_t seed = 1;
   if (parseGeneratedName(name, &level, &seed)) {
-    *text = generateLevel(level, seed);
+    *text = Game::Bot::chooseGeneratedLevel(level, seed);
     return true;
   }
   if (name.rfind("generated:", 0) == 0) {
