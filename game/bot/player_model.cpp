@@ -65,9 +65,28 @@ float halfDepthOf(const LevelItem& i) {
 float reachOf(const LevelItem& i) { return i.reach >= 0.f ? i.reach : 1.5f; }
 float omegaOf(const LevelItem& i) { return i.omega >= 0.f ? i.omega : 2.f; }
 
+// The cosine from basic arithmetic only, so that the figure, and the generated level chosen by
+// it, come out the same wherever the program runs (a library cosine may differ in its last
+// bit from one platform to another). Good to about 1e-6, far below what a swing's place needs.
+float portableCos(float a) {
+  constexpr float kTwoPi = 6.28318531f, kPi = 3.14159265f;
+  a -= kTwoPi * std::floor(a / kTwoPi + 0.5f);  // to -pi..pi
+  float sign = 1.f;
+  if (a > kPi * 0.5f) {
+    a = kPi - a;
+    sign = -1.f;
+  } else if (a < -kPi * 0.5f) {
+    a = -kPi - a;
+    sign = -1.f;
+  }
+  const float x2 = a * a;
+  const float c = 1.f - x2 / 2.f * (1.f - x2 / 12.f * (1.f - x2 / 30.f * (1.f - x2 / 56.f * (1.f - x2 / 90.f))));
+  return sign * c;
+}
+
 float xAt(const LevelItem& i, float t) {
   if (i.kind != LevelItem::Kind::SwingSaw) return i.x;
-  return i.x + reachOf(i) * std::cos(omegaOf(i) * (t + kStartDelay));
+  return i.x + reachOf(i) * portableCos(omegaOf(i) * (t + kStartDelay));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKn
       if (withSaw && i == sawLane) {
         items.push_back({"saw", z, lane(i, 2)});
       } else {
-        items.push_back({"glove", z, lane(i, 2)});
+        items.push_back({"glove", z, lane(i, 1)});
       }
     }
     ++best;  // the route takes one glove of the row
@@ -179,7 +179,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKn
         else
           items.push_back({"saw", z, lane(sawLane, 2)});
         for (int i = 0; i < 3; ++i)
-          if (i != sawLane) items.push_back({"glove", z, lane(i, 2)});
+          if (i != sawLane) items.push_back({"glove", z, lane(i, 1)});
         ++best;
       }
     } else {
@@ -206,7 +206,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKn
         if (decoy >= 1 && decoy < good)
           items.push_back({"enemy", z, lane(order[2], 1), decoy});
         else
-          items.push_back({"glove", z, lane(order[2], 2)});
+          items.push_back({"glove", z, lane(order[2], 1)});
       }
       best += good;
       enemyRowsLeft = std::max(1, enemyRowsLeft - 1);
