@@ -136,7 +136,9 @@ ModelRun simulateLevel(const LevelData& level, const PlayerModel& model) {
   const int maxFrames = static_cast<int>(level.trackLength / kSpeed * 60.f) + 600;
   for (int f = 0; f < maxFrames; ++f) {
     if (f % kPlanEvery == 0) {
-      in.x = x;
+      // A person holds to the lane they chose: the route is planned from where they mean to be,
+      // so that of two equal ways they keep the one they were on.
+      in.x = aim;
       in.z = z;
       in.hp = static_cast<int>(std::min<long long>(number, 2'000'000'000));
       in.items.clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -32,19 +33,27 @@ class Stream {
 
 int lerp(int easy, int hard, int intensity) { return easy + (hard - easy) * intensity / kMaxIntensity; }
 
-// Tenths as the text of a JSON number: 25 -> "2.5", -20 -> "-2", -5 -> "-0.5".
+// Tenths as the text of a JSON number: 25 -> "2.5", -20 -> "-2", -5 -> "-0.5". Written with
+// snprintf of whole numbers: no float is ever formatted.
 std::string tenths(int v) {
   const int a = std::abs(v);
-  std::string s = (v < 0 ? "-" : "") + std::to_string(a / 10);
-  if (a % 10) s += "." + std::to_string(a % 10);
-  return s;
+  char text[32];
+  if (a % 10)
+    std::snprintf(text, sizeof text, "%s%d.%d", v < 0 ? "-" : "", a / 10, a % 10);
+  else
+    std::snprintf(text, sizeof text, "%s%d", v < 0 ? "-" : "", a / 10);
+  return text;
 }
 
 std::string hundredths(int v) {
-  std::string s = std::to_string(v / 100);
-  const int r = v % 100;
-  if (r) s += r % 10 ? "." + std::to_string(r / 10) + std::to_string(r % 10) : "." + std::to_string(r / 10);
-  return s;
+  char text[32];
+  if (v % 10)
+    std::snprintf(text, sizeof text, "%d.%02d", v / 100, v % 100);
+  else if (v % 100)
+    std::snprintf(text, sizeof text, "%d.%d", v / 100, (v % 100) / 10);
+  else
+    std::snprintf(text, sizeof text, "%d", v / 100);
+  return text;
 }
 
 struct Item {
@@ -55,11 +64,12 @@ struct Item {
 };
 
 std::string itemText(const Item& i) {
-  std::string s = "{\"kind\": \"" + std::string(i.kind) + "\", \"z\": " + tenths(i.z) + ", \"x\": " + tenths(i.x);
-  if (i.kind == "enemy") s += ", \"number\": " + std::to_string(i.number);
-  if (i.kind == "swing-saw") s += ", \"reach\": " + tenths(i.reach) + ", \"omega\": " + hundredths(i.omega);
-  if (i.kind == "spin-saw") s += ", \"speed\": " + std::to_string(i.speed);
-  return s + "}";
+  std::string s = "{\"kind\": \"";
+  s.append(i.kind).append("\", \"z\": ").append(tenths(i.z)).append(", \"x\": ").append(tenths(i.x));
+  if (i.kind == "enemy") s.append(", \"number\": ").append(std::to_string(i.number));
+  if (i.kind == "swing-saw") s.append(", \"reach\": ").append(tenths(i.reach)).append(", \"omega\": ").append(hundredths(i.omega));
+  if (i.kind == "spin-saw") s.append(", \"speed\": ").append(std::to_string(i.speed));
+  return s.append("}");
 }
 
 // The smallest gain in percent, from lo to hi, with which `rows` more enemy rows take `number`
@@ -245,7 +255,12 @@ std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKn
 }
 
 std::string generatedLevelName(int levelNumber, std::uint32_t seed) {
-  return "generated:" + std::to_string(levelNumber) + (seed == 1 ? "" : ":" + std::to_string(seed));
+  char text[48];
+  if (seed == 1)
+    std::snprintf(text, sizeof text, "generated:%d", levelNumber);
+  else
+    std::snprintf(text, sizeof text, "generated:%d:%u", levelNumber, static_cast<unsigned>(seed));
+  return text;
 }
 
 bool parseGeneratedName(const std::string& name, int* levelNumber, std::uint32_t* seed) {
