@@ -99,8 +99,10 @@ int runCheckLevel(const RunOptions& options) {
   std::string text, error;
   int generated = 0;
   std::uint32_t seed = 1;
-  if (Level::parseGeneratedName(name, &generated, &seed)) {
-    text = Game::Bot::chooseGeneratedLevel(generated, seed);
+  Game::Bot::GeneratedChoice choice;
+  const bool isGenerated = Level::parseGeneratedName(name, &generated, &seed);
+  if (isGenerated) {
+    text = Game::Bot::chooseGeneratedLevel(generated, seed, &choice);
   } else if (name.rfind("generated:", 0) == 0 || !readAsGiven(name, &text, &error)) {
     if (error.empty()) error = name + ": not a generated level (generated:N or generated:N:SEED, N from 1 to 1000000)";
     std::fprintf(stderr, "plumvane: %s\n", error.c_str());
@@ -133,9 +135,13 @@ int runCheckLevel(const RunOptions& options) {
   }
   const bool won = bot.outcome == "won";
   const int margin = data.bossNumber > 0 ? static_cast<int>(static_cast<long long>(bot.playerNumber) * 100 / data.bossNumber) : 0;
-  std::printf("%s: length %.1f s, boss %d, bot %s with %d (margin %d%%), difficulty %d (%d of %d models lost)\n", name.c_str(),
+  std::string chosen;
+  if (isGenerated)
+    chosen = ", meant " + std::to_string(choice.figureMin) + (choice.figureMax != choice.figureMin ? ".." + std::to_string(choice.figureMax) : "") +
+             " (candidate " + std::to_string(choice.variant + 1) + ", intensity " + std::to_string(choice.intensity) + ")";
+  std::printf("%s: length %.1f s, boss %d, bot %s with %d (margin %d%%), difficulty %d (%d of %d models lost)%s\n", name.c_str(),
               static_cast<double>(data.trackLength) / 10.0, data.bossNumber, bot.outcome.c_str(), bot.playerNumber, margin,
-              difficulty.figure, difficulty.lost, difficulty.models);
+              difficulty.figure, difficulty.lost, difficulty.models, chosen.c_str());
   if (!won) {
     std::fprintf(stderr, "plumvane: %s: the bot did not win it (%s)\n", name.c_str(), bot.outcome.c_str());
     return 1;

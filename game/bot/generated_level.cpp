@@ -53,6 +53,7 @@ std::string choose(int levelNumber, std::uint32_t seed, GeneratedChoice* choice)
   std::string best;
   GeneratedChoice bestChoice;
   int bestDistance = -1;
+  int tooEasy = -1, tooHard = Level::kMaxIntensity + 1;
   for (int variant = 0; variant < kGeneratedCandidates; ++variant) {
     std::string text = Level::generateLevel(levelNumber, seed, knobs, variant);
     Level::LevelData data;
@@ -60,13 +61,21 @@ std::string choose(int levelNumber, std::uint32_t seed, GeneratedChoice* choice)
     if (!Level::parseLevel(text, "generated", &data, &error)) continue;  // cannot happen: the generator writes the format
     const int figure = measureDifficulty(data).figure;
     const int d = distance(figure, knobs.figureMin, knobs.figureMax);
-    if (bestDistance < 0 || d < bestDistance) {
+    // Of two equally near, the harder: an easy level that misses its figure had better not
+    // dip below it.
+    if (bestDistance < 0 || d < bestDistance || (d == bestDistance && figure > bestChoice.figure)) {
       bestDistance = d;
       best = std::move(text);
       bestChoice = {variant, knobs.intensity, figure, knobs.figureMin, knobs.figureMax, d == 0};
     }
     if (d == 0) break;
-    const int next = knobs.intensity + (figure < knobs.figureMin ? kIntensityStep : -kIntensityStep);
+    // Step towards the range until a candidate has been on each side of it, then halve the
+    // space between them (a new draw at the same intensity when it is closed).
+    if (figure < knobs.figureMin) tooEasy = std::max(tooEasy, knobs.intensity);
+    else tooHard = std::min(tooHard, knobs.intensity);
+    int next = 0;
+    if (tooEasy >= 0 && tooHard <= Level::kMaxIntensity) next = (tooEasy + tooHard + 1) / 2;
+    else next = knobs.intensity + (figure < knobs.figureMin ? kIntensityStep : -kIntensityStep);
     knobs = Level::generatorKnobs(levelNumber, std::clamp(next, 0, Level::kMaxIntensity));
   }
   *choice = bestChoice;

@@ -4,7 +4,7 @@
 // a first guess of the knobs. chooseGeneratedLevel lays out candidates, measures each with the
 // player models (player_model.h) and keeps the first whose figure lies in the level's range:
 // a candidate that came out too easy is followed by one with stronger knobs, one too hard by
-// weaker ones, each a new draw. When none of kGeneratedCandidates fits, the one nearest the
+// weaker ones, each a new draw; once both sides are seen, the intensity between them is tried. When none of kGeneratedCandidates fits, the one nearest the
 // range is kept. Only whole-number choices and the deterministic models are involved, so the
 // same N and seed always give the same text.
 #pragma once
@@ -14,7 +14,7 @@
 
 namespace Game::Bot {
 
-inline constexpr int kGeneratedCandidates = 8;
+inline constexpr int kGeneratedCandidates = 24;
 
 struct GeneratedChoice {
   int variant = 0;

@@ -54,7 +54,7 @@ struct GeneratorKnobs {
 
 inline constexpr int kMaxIntensity = 60;
 inline constexpr int kFirstBandStart = 20;    // the easiest figure of the first two bands
-inline constexpr int kHardestBandStart = 40;  // bands start no higher than this
+inline constexpr int kHardestBandStart = 35;  // bands start no higher than this
 
 // The knobs for a level, at its first-guess intensity or at a given one.
 GeneratorKnobs generatorKnobs(int levelNumber);
