@@ -3,9 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
+#include "app/common/file_text.h"
 #include "app/common/quiet_log.h"
 #include "app/common/session.h"
 #include "app/common/setup.h"
@@ -21,18 +20,6 @@ namespace app {
 namespace {
 
 namespace Level = Game::Scripts::Level;
-
-bool readAsGiven(const std::string& path, std::string* text, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = path + ": cannot read the level file";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return true;
-}
 
 // A fresh folder for the bot's save, so that checking never touches a player's data.
 std::string makeScratchFolder() {
@@ -103,8 +90,9 @@ int runCheckLevel(const RunOptions& options) {
   const bool isGenerated = Level::parseGeneratedName(name, &generated, &seed);
   if (isGenerated) {
     text = Game::Bot::chooseGeneratedLevel(generated, seed, &choice);
-  } else if (name.rfind("generated:", 0) == 0 || !readAsGiven(name, &text, &error)) {
-    if (error.empty()) error = name + ": not a generated level (generated:N or generated:N:SEED, N from 1 to 1000000)";
+  } else if (name.rfind("generated:", 0) == 0 || !readFileAsGiven(name, &text)) {
+    error = name.rfind("generated:", 0) == 0 ? name + ": not a generated level (generated:N or generated:N:SEED, N from 1 to 1000000)"
+                                             : name + ": cannot read the level file";
     std::fprintf(stderr, "plumvane: %s\n", error.c_str());
     return 1;
   } else {

@@ -1,9 +1,8 @@
 #include "app/common/session.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
+#include "app/common/file_text.h"
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "platform/content/content_files.h"
@@ -13,19 +12,6 @@
 
 namespace app {
 
-namespace {
-bool readFileAsGiven(const std::string& path, std::string* out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read scene file '" + path + "'";
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
-}
-}  // namespace
 
 GameSession::~GameSession() { finish(); }
 
@@ -56,7 +42,10 @@ bool GameSession::start(const RunOptions& options, std::string* error) {
   e.setSceneBuilder([bootFile](engine::Engine& en, const std::string& file, engine::SceneHandle h, std::string* err) {
     if (!bootFile.empty() && file == bootFile) {
       std::string text;
-      if (!readFileAsGiven(file, &text, err)) return false;
+      if (!readFileAsGiven(file, &text)) {
+        *err = "cannot read scene file '" + file + "'";
+        return false;
+      }
       return engine::content::buildSceneText(en, text, file, h, err);
     }
     return engine::content::buildSceneFile(en, file, h, err);

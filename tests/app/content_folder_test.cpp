@@ -33,6 +33,16 @@ struct ContentCopy {
     fs::copy(fs::path(PLUMVANE_SOURCE_DIR) / "content", dir / "content", fs::copy_options::recursive);
   }
   ~ContentCopy() { fs::remove_all(dir); }
+  // Replaces the first `from` in a file of the copy by `to`; false if it has no `from`.
+  bool replaceFirst(const std::string& file, const std::string& from, const std::string& to) const {
+    const fs::path path = dir / "content" / file;
+    std::string text = slurp(path);
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path) << text;
+    return true;
+  }
   // Runs the program on the copy; its exit status, and its trace and stderr in `out` and `err`.
   int run(const std::string& options) const {
     const std::string command = std::string("'").append(PLUMVANE_PROGRAM) + "' --headless " + options + " --content '" +
@@ -65,14 +75,7 @@ TEST(ContentFolder, ACopyOfTheContentFindsTheGeneratedFilesAndItsOwnEdits) {
 // headless run stops there with a failure, so that a script cannot take it for a lost game.
 TEST(ContentFolder, ALevelFileThatCannotBeLaidOutGivesOneErrorNamingTheFileAndKey) {
   ContentCopy copy;
-  const fs::path level = copy.dir / "content/levels/level01.json";
-  std::string text = slurp(level);
-  const std::string key = R"("trackLength":)";
-  const std::size_t at = text.find(key);
-  ASSERT_NE(at, std::string::npos);
-  const std::size_t valueEnd = text.find_first_of(",}", at);
-  text.replace(at + key.size(), valueEnd - at - key.size(), " 1e39");
-  std::ofstream(level) << text;
+  ASSERT_TRUE(copy.replaceFirst("levels/level01.json", R"("trackLength": 190,)", R"("trackLength": 1e39,)"));
 
   const int status = copy.run("--frames 120");
   ASSERT_TRUE(WIFEXITED(status));
@@ -85,13 +88,7 @@ TEST(ContentFolder, ALevelFileThatCannotBeLaidOutGivesOneErrorNamingTheFileAndKe
 
 TEST(ContentFolder, AMisspeltKeyEndsAnAutoplayedRunWithAFailureNotALostGame) {
   ContentCopy copy;
-  const fs::path level = copy.dir / "content/levels/level02.json";
-  std::string text = slurp(level);
-  const std::string key = R"("number":)";
-  const std::size_t at = text.find(key);
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, key.size(), R"("nubmer":)");
-  std::ofstream(level) << text;
+  ASSERT_TRUE(copy.replaceFirst("levels/level02.json", R"("number":)", R"("nubmer":)"));
   // Level 2 plays for a save at level 2.
   fs::create_directories(copy.dir / "data");
   const std::string save = std::string("echo '{\"level\": 2}' | '").append(PLUMVANE_SAVE_PROGRAM) + "' write '" +

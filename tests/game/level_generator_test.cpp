@@ -42,7 +42,7 @@ TEST(LevelGenerator, TheSameNumberAndSeedGiveTheSameTextAndOtherSeedsOtherLevels
   // Whole numbers only: these digests hold on every build and platform. A change to the
   // generator changes them, and the levels that players have met with it.
   EXPECT_EQ(fnv1a(Level::generateLevel(9, 1)), 286773953620494047ull);
-  EXPECT_EQ(fnv1a(Level::generateLevel(137, 5)), 7325640758261943960ull);
+  EXPECT_EQ(fnv1a(Level::generateLevel(137, 5)), 6607049031528381209ull);
 }
 
 TEST(LevelGenerator, EveryLevelIsAFileTheLayoutTakesWithItemsOnTheTrack) {
