@@ -2,8 +2,9 @@
 // from the boot scene, with the bot pressing the end screens' buttons by touch. The run is made
 // once for the suite and looked at from several sides: it ends after fifty finished games; the
 // save file holds what those games earned; the engine's object and component counts at each
-// level's start are what its items account for, and the process's memory does not creep up; the analytics file holds exactly the interstitials that the capping rules allowed,
-// worked out here from the requests and the ad network's events in the trace.
+// level's start are what its items account for, and the process's memory does not creep up;
+// the analytics file holds exactly the interstitials that the capping rules allowed, worked out
+// here from the requests and the ad network's events in the trace.
 //
 // The run is at 20 frames a second to keep it short; the game and the bot work in game time.
 #include <gtest/gtest.h>
