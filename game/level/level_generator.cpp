@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/level/level_layout.h"
 #include "game/level/level_themes.h"
 
 namespace Game::Scripts::Level {
@@ -89,11 +90,10 @@ constexpr int kLanes[3] = {-23, 0, 23};
 }  // namespace
 
 GeneratorKnobs generatorKnobs(int levelNumber) {
-  const int n = std::max(levelNumber, kFirstGeneratedLevel);
-  const int band = (n - kFirstGeneratedLevel) / 5, step = (n - kFirstGeneratedLevel) % 5;
-  const int easiest = std::min(kHardestBandStart, kFirstBandStart + 5 * (band / 2));
-  const int target = easiest + 5 * step;
-  return generatorKnobs(levelNumber, std::clamp(target - 5, 0, kMaxIntensity));
+  // The first guess: an intensity a little below the figure meant, which the measured choice
+  // then corrects.
+  const GeneratorKnobs k = generatorKnobs(levelNumber, 0);
+  return generatorKnobs(levelNumber, (k.figureMin + k.figureMax) / 2 - 5);
 }
 
 GeneratorKnobs generatorKnobs(int levelNumber, int intensity) {
@@ -104,7 +104,7 @@ GeneratorKnobs generatorKnobs(int levelNumber, int intensity) {
   // The band's easy level has exactly the band's starting figure, so that no later band's
   // levels fall below it; the others lie around a target that rises through the band.
   const int start = std::min(kHardestBandStart, kFirstBandStart + 5 * (k.band / 2));
-  const int target = start + 5 * k.step;
+  const int target = start + 5 * k.step;  // figureMin..figureMax are centred on it
   k.figureMin = k.step == 0 ? start : std::max(start, target - 5);
   k.figureMax = k.step == 0 ? start : target + 5;
   k.intensity = std::clamp(intensity, 0, kMaxIntensity);
@@ -204,7 +204,7 @@ std::string generateLevel(int levelNumber, std::uint32_t seed, const GeneratorKn
       if (rng.chance(50)) std::swap(order[1], order[2]);
       routeLane = goodLane;
       items.push_back({"enemy", z, lane(order[0], 1), good});
-      const long long trap = std::max(best + 1, best * rng.range(k.trapMinPercent, k.trapMaxPercent) / 100);
+      const long long trap = std::min<long long>(kMaxLevelNumber, std::max(best + 1, best * rng.range(k.trapMinPercent, k.trapMaxPercent) / 100));
       items.push_back({"enemy", z, lane(order[1], 1), trap});
       if (rng.chance(k.oneLaneRowsPercent)) {
         if (k.intensity >= 12 && rng.chance(40))
