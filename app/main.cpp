@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/common/check_level.h"
 #include "app/common/options.h"
 #include "app/headless/headless.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     std::fputs(app::helpText().c_str(), stdout);
     return 0;
   }
+  if (!options.checkLevel.empty()) return app::runCheckLevel(options);
   bool window = options.frontEnd == app::FrontEnd::Window;
   if (options.frontEnd == app::FrontEnd::Auto) {
     const char* display = std::getenv("DISPLAY");

@@ -79,6 +79,9 @@ std::string helpText() {
          "  --content DIR         the content folder (default: the built-in one)\n"
          "  --verbose             headless: also print the game's info lines on stderr (the\n"
          "                        trace holds them too); warnings and errors always show\n"
+         "  --check-level FILE    validate a level file (or generated:N[:SEED], the generator's\n"
+         "                        level N), play it with the bot and with simple player models,\n"
+         "                        print the figures; exit 1 if it is broken or the bot loses\n"
          "  --help                show this help\n";
 }
 
@@ -147,6 +150,8 @@ bool parseOptions(const std::vector<std::string>& args, RunOptions* out, std::st
       if (!value(&o.remoteConfigFile)) return false;
     } else if (a == "--screenshot") {
       if (!value(&o.screenshotFile)) return false;
+    } else if (a == "--check-level") {
+      if (!value(&o.checkLevel)) return false;
     } else if (a == "--content") {
       if (!value(&o.contentDir)) return false;
     } else {

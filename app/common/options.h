@@ -35,6 +35,7 @@ struct RunOptions {
   std::string contentDir;
   bool verbose = false;              // the game's info lines on stderr (headless)
   bool help = false;
+  std::string checkLevel;            // --check-level: a level file or "generated:N[:SEED]"
 };
 
 // The frame rates a run may ask for: at 1 a frame is a second of game time, the longest step

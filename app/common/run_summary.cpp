@@ -19,6 +19,7 @@ std::string why(const std::string& reason, int finished) {
   if (reason == "outcome") return "the level's outcome was decided";
   if (reason == "levels") return std::to_string(finished) + (finished == 1 ? " game" : " games") + " finished, as asked";
   if (reason == "frames") return "the frames asked for have run";
+  if (reason == "level-error") return "the level file could not be laid out";
   if (reason == "limit") return "the frame limit (" + std::to_string(kMaxFrames) + ") ran out";
   return "the game quit (" + reason + ")";
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/common/data_folder_claim.h"
+#include "app/common/file_text.h"
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "game/level/level_layout.h"
@@ -17,11 +18,6 @@
 namespace app {
 
 namespace {
-bool readFileAsGiven(const std::string& path, std::string* out, std::string* error) {
-  if (engine::readTextFileExactPath(path, out, error, engine::content::kMaxTextFileBytes)) return true;
-  *error = "scene file: " + *error;
-  return false;
-}
 
 // A content folder named by the person running the game must be there: without this check the
 // first file looked for inside it would be reported missing, which points at the wrong thing.
@@ -64,6 +60,7 @@ bool GameSession::start(const RunOptions& given, std::string* error) {
   engine_ = std::make_unique<engine::Engine>();
   engine::Engine& e = *engine_;
   e.setSeed(options.seed);
+  clearLevelLayoutError();
 
   std::string contentFolder = options.contentDir;
   const char* contentFrom = "--content";
@@ -108,7 +105,10 @@ bool GameSession::start(const RunOptions& given, std::string* error) {
   e.setSceneBuilder([bootFile](engine::Engine& en, const std::string& file, engine::SceneHandle h, std::string* err) {
     if (!bootFile.empty() && file == bootFile) {
       std::string text;
-      if (!readFileAsGiven(file, &text, err)) return false;
+      if (!readFileAsGiven(file, &text, err)) {
+        *err = "scene file: " + *err;
+        return false;
+      }
       return engine::content::buildSceneText(en, text, file, h, err);
     }
     return engine::content::buildSceneFile(en, file, h, err);
@@ -138,6 +138,11 @@ void GameSession::checkOver() {
   engine::Engine& e = *engine_;
   if (e.quitRequested()) {
     endReason_ = e.quitReason();
+    return;
+  }
+  if (stopOnLevelError_ && !levelLayoutError().empty()) {
+    levelError_ = levelLayoutError();
+    endReason_ = "level-error";
     return;
   }
   if (options_.frames && e.time().frameCount >= *options_.frames) {

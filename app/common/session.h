@@ -32,6 +32,11 @@ class GameSession {
   // start() with the hook's one-line error.
   using FrontEndSetup = std::function<bool(engine::Engine&, std::string* error)>;
   void setFrontEndSetup(FrontEndSetup setup) { frontEndSetup_ = std::move(setup); }
+  // Ends the run (reason "level-error") as soon as a level file cannot be laid out, so that
+  // a script can tell a broken file from a lost game.
+  void setStopOnLevelError(bool stop) { stopOnLevelError_ = stop; }
+  // The layout's error when the run ended for it, else "".
+  const std::string& levelError() const { return levelError_; }
 
   // Returns false with a one-line message for bad options, files or content. With a level
   // file (--level) and no data folder given, the run gets an empty data folder of its own.
@@ -67,6 +72,8 @@ class GameSession {
   std::string summary_;
   std::vector<std::string> outputErrors_;
   bool finished_ = false;
+  bool stopOnLevelError_ = false;
+  std::string levelError_;
   double outcomeTime_ = -1.0;
 };
 

@@ -3,6 +3,7 @@
 #include "framework/register.h"
 #include "game/flow/game_autoplay.h"
 #include "game/flow/run_record.h"
+#include "game/level/level_layout.h"
 #include "game/level/outcome.h"
 #include "game/player/player.h"
 #include "game/register.h"
@@ -86,6 +87,9 @@ GameOutcome currentOutcome(engine::Engine& engine) {
 }
 
 int finishedGames(engine::Engine& engine) { return Game::finishedGames(engine); }
+
+const std::string& levelLayoutError() { return Game::Scripts::Level::LevelLayout::LastFailure(); }
+void clearLevelLayoutError() { Game::Scripts::Level::LevelLayout::ClearLastFailure(); }
 
 void shutdownServices(engine::Engine& engine) {
   (void)engine;

@@ -29,6 +29,9 @@ std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine);
 void beforeFrame(engine::Engine& engine);
 GameOutcome currentOutcome(engine::Engine& engine);
 int finishedGames(engine::Engine& engine);
+// The error of a level file that could not be laid out in this run, or "" (cleared at start).
+const std::string& levelLayoutError();
+void clearLevelLayoutError();
 void shutdownServices(engine::Engine& engine);
 
 }  // namespace app

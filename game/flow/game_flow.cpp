@@ -71,6 +71,7 @@ const char* GameFlow::PhaseName(Phase phase) {
 void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
   f.add("levels", &GameFlow::levels);
   f.add("repeatFrom", &GameFlow::repeatFrom);
+  f.add("levelSeed", &GameFlow::levelSeed);
   f.add("hud", &GameFlow::hud);
   f.add("startScreen", &GameFlow::startScreen);
   f.add("winScreen", &GameFlow::winScreen);
@@ -93,7 +94,7 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
 
 void GameFlow::onCreate() {
   s_instance = this;
-  sequence_ = LevelSequence{levels, repeatFrom};
+  sequence_ = LevelSequence{levels, repeatFrom, static_cast<std::uint32_t>(levelSeed)};
   ChooseLevel();
   const std::string& playFile = LevelLayout::PlayFile();
   levelFile_ = playFile.empty() ? sequence_.FileFor(levelNumber_) : playFile;

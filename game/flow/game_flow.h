@@ -109,7 +109,8 @@ class GameFlow : public engine::Component {
 
   // Authored.
   std::vector<std::string> levels;
-  int repeatFrom = 1;
+  int repeatFrom = 1;  // 0: generated levels follow the list (level_sequence.h)
+  int levelSeed = 1;   // the generator's seed
   engine::Ref<Hud> hud;
   engine::Ref<StartScreen> startScreen;
   engine::Ref<WinScreen> winScreen;

@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game/characters/enemy.h"
+#include "game/level/level_source.h"
 #include "game/objects/movers.h"
 #include "game/player/player.h"
-#include "platform/content/content_files.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_number.h"
 #include "platform/log/log.h"
@@ -23,6 +23,7 @@ namespace {
 
 std::string g_levelFileOverride;
 std::string g_playFile;
+std::string g_lastFailure;
 
 struct KindName {
   LevelItem::Kind kind;
@@ -166,13 +167,22 @@ void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
 }
 
 void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
+
+const std::string& LevelLayout::LastFailure() { return g_lastFailure; }
+void LevelLayout::ClearLastFailure() { g_lastFailure.clear(); }
+
+void LevelLayout::Fail(const std::string& file, const std::string& error) {
+  g_lastFailure = "cannot lay out the level: " + error;
+  engine::log::error(g_lastFailure);
+  failedFile_ = file;
+}
 const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride; }
 void LevelLayout::SetPlayFile(std::string path) { g_playFile = std::move(path); }
 const std::string& LevelLayout::PlayFile() { return g_playFile; }
 
 bool LevelLayout::ReadLevelText(const std::string& file, std::string* out, std::string* error) {
   if (!g_playFile.empty() && file == g_playFile) return engine::readTextFileExactPath(file, out, error);
-  return engine::content::readText(file, out, error);
+  return ::Game::Scripts::Level::ReadLevelText(file, out, error);
 }
 
 engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
@@ -193,16 +203,13 @@ void LevelLayout::onCreate() {
   std::string text, error;
   LevelData data;
   if (!ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
-    engine::log::error("cannot lay out the level: " + error);
-    failedFile_ = file;
+    Fail(file, error);
     return;
   }
   for (std::size_t i = 0; i < data.items.size(); ++i)
     if (!TemplateFor(data.items[i].kind)) {
-      engine::log::error("cannot lay out the level: " + file + ": item " + std::to_string(i + 1) + " of " +
-                         std::to_string(data.items.size()) + ": '" +
-                         object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
-      failedFile_ = file;
+      Fail(file, file + ": item " + std::to_string(i + 1) + " of " + std::to_string(data.items.size()) + ": '" +
+                     object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
       return;
     }
 

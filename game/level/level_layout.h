@@ -16,6 +16,9 @@
 // kind ("Enemy 3"). The goal is put at z = trackLength, the arena `arenaDistance` beyond it, and
 // the floor stretched over the whole track.
 //
+// The file is found by name through level_source.h: a content file, a generated level
+// ("generated:12") or text handed in by the program.
+//
 // Failure: a file that cannot be read or is wrong in any item is logged as one error naming
 // the file, the item and the field, and nothing of it is laid out (the scene's own objects
 // stay as authored). A kind without a template is such an error too.
@@ -84,6 +87,10 @@ class LevelLayout : public engine::Component {
   static const std::string& PlayFile();
   // The text of a level file: the play file from disk, any other from the content folder.
   [[nodiscard]] static bool ReadLevelText(const std::string& file, std::string* out, std::string* error);
+  // The error of the latest layout that failed in this process ("" if none since the clear):
+  // what lets a run stop at once, and with a failure, on a level that cannot be played.
+  static const std::string& LastFailure();
+  static void ClearLastFailure();
 
   // Authored.
   std::string levelFile;
@@ -115,6 +122,7 @@ class LevelLayout : public engine::Component {
   const std::string& FailedFile() const { return failedFile_; }
 
  private:
+  void Fail(const std::string& file, const std::string& error);
   engine::ObjectRef TemplateFor(LevelItem::Kind kind) const;
   void Place(const LevelItem& item, engine::Object& original, int serial);
 

@@ -174,6 +174,21 @@ TEST(Replay, TheSawEndsTheRunAtZero) {
   EXPECT_EQ(lose.back()["enabled"], false) << "and the flow keeps it back for its own";
 }
 
+TEST(Replay, ATapWithoutSteeringStillRunsAtFrameSixHundredHavingBeatenTheFirstEnemy) {
+  Replay r("tap_only");
+  ASSERT_TRUE(r.runUntil([&] { return r.w.engine().time().frameCount >= 600; }, 700));
+  Player* player = Player::Instance();
+  EXPECT_GT(player->GetHp(), 0);
+  const auto states = r.of("state", r.playerPath);
+  ASSERT_FALSE(states.empty());
+  EXPECT_NE(states.back()["state"], "DieState");
+  EXPECT_NEAR(player->transform().localPosition().x, 0.f, 1e-6f) << "never steered";
+  // The middle lane: a glove (2), the first enemy, 1, beaten (3), then gloves.
+  const std::vector<int> hp = r.numbersOf(r.playerPath);
+  EXPECT_TRUE(contains(hp, {2, 3, 4})) << "glove, the first enemy, glove";
+  EXPECT_EQ(r.w.countLogged("Find enemy"), 1);
+}
+
 TEST(Replay, DragsOfHundredFiftyAndFourHundredPixels) {
   Replay r("drags");
   r.frames(70);

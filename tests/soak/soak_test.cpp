@@ -1,10 +1,10 @@
 // Fifty levels in one run of the real program: `plumvane --headless --autoplay --levels 50`
 // from the boot scene, with the bot pressing the end screens' buttons by touch. The run is made
 // once for the suite and looked at from several sides: it ends after fifty finished games; the
-// save file holds what those games earned; the engine's object and component counts come back
-// to the same values whenever a level file is played again, and the process's memory does not
-// creep up; the analytics file holds exactly the interstitials that the capping rules allowed,
-// worked out here from the requests and the ad network's events in the trace.
+// save file holds what those games earned; the engine's object and component counts at each
+// level's start are what its items account for, and the process's memory does not creep up;
+// the analytics file holds exactly the interstitials that the capping rules allowed, worked out
+// here from the requests and the ad network's events in the trace.
 //
 // The run is at 20 frames a second to keep it short; the game and the bot work in game time.
 #include <gtest/gtest.h>
@@ -13,18 +13,25 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "game/level/level_layout.h"
+#include "game/level/level_source.h"
+#include "platform/content/content_files.h"
 
 namespace {
 
@@ -98,6 +105,48 @@ struct SoakRun {
     return out;
   }
 };
+
+// Base and one weight per kind of level item.
+constexpr std::size_t kFitTerms = 1 + 6;
+
+// Least squares: the residuals of counts against the best fit of rows x weights (normal
+// equations, Gaussian elimination with partial pivoting). A term that no row varies gets no
+// weight of its own.
+std::vector<double> fitResiduals(const std::vector<std::array<double, kFitTerms>>& rows, const std::vector<double>& counts) {
+  constexpr std::size_t n = kFitTerms;
+  long double a[n][n + 1] = {};
+  for (std::size_t r = 0; r < rows.size(); ++r)
+    for (std::size_t i = 0; i < n; ++i) {
+      for (std::size_t j = 0; j < n; ++j) a[i][j] += static_cast<long double>(rows[r][i]) * rows[r][j];
+      a[i][n] += static_cast<long double>(rows[r][i]) * counts[r];
+    }
+  std::array<long double, n> w{};
+  std::array<std::size_t, n> pivotRow;
+  pivotRow.fill(n);
+  for (std::size_t col = 0, row = 0; col < n && row < n; ++col) {
+    std::size_t pivot = row;
+    for (std::size_t i = row + 1; i < n; ++i)
+      if (std::fabs(a[i][col]) > std::fabs(a[pivot][col])) pivot = i;
+    if (std::fabs(a[pivot][col]) < 1e-9L) continue;
+    for (std::size_t j = 0; j <= n; ++j) std::swap(a[row][j], a[pivot][j]);
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i == row) continue;
+      const long double f = a[i][col] / a[row][col];
+      for (std::size_t j = 0; j <= n; ++j) a[i][j] -= f * a[row][j];
+    }
+    pivotRow[col] = row;
+    ++row;
+  }
+  for (std::size_t col = 0; col < n; ++col)
+    if (pivotRow[col] < n) w[col] = a[pivotRow[col]][n] / a[pivotRow[col]][col];
+  std::vector<double> residual;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    long double fit = 0;
+    for (std::size_t i = 0; i < n; ++i) fit += w[i] * rows[r][i];
+    residual.push_back(static_cast<double>(counts[r] - fit));
+  }
+  return residual;
+}
 
 SoakRun* g_run = nullptr;
 
@@ -231,20 +280,44 @@ TEST_F(Soak, TheSaveFileHoldsWhatTheGamesEarned) {
 
 TEST_F(Soak, NothingGrowsFromOneLevelToTheNext) {
   const SoakRun& r = run();
-  // The engine's counts at each level's first frame, by level file. A few services are made on
-  // first use in the early levels; from the second play of a file on, its counts repeat.
-  std::map<std::string, std::vector<std::pair<long, long>>> counts;
-  for (const json& l : r.flow("level")) counts[l["file"]].emplace_back(l["objects"].get<long>(), l["components"].get<long>());
-  int repeated = 0;
-  for (const auto& [file, seen] : counts) {
-    if (seen.size() < 3) continue;
-    ++repeated;
-    for (std::size_t i = 2; i < seen.size(); ++i) {
-      EXPECT_EQ(seen[i].first, seen[1].first) << file << ", play " << i + 1 << ": objects";
-      EXPECT_EQ(seen[i].second, seen[1].second) << file << ", play " << i + 1 << ": components";
+  // The engine's counts at each level's first frame against what its file lays out. Every item
+  // of a kind is a copy of the same template, so once the services made on first use exist
+  // (from the third level on), objects = base + the sum over kinds of (items of the kind) x
+  // (objects of its template), exactly, for every level, and the same for components. The
+  // base and the weights are fitted to the run; anything a level leaves behind shows as a
+  // count above the fit in the levels after it.
+  engine::content::setRoots({std::string(PLUMVANE_SOURCE_DIR) + "/content"});
+  std::map<std::string, std::array<double, kFitTerms>> terms;
+  std::vector<std::array<double, kFitTerms>> rows;
+  std::vector<double> objects, components;
+  std::set<std::string> files;
+  const auto levels = r.flow("level");
+  for (std::size_t i = 2; i < levels.size(); ++i) {
+    const std::string file = levels[i]["file"];
+    if (!terms.count(file)) {
+      std::string text, error;
+      Game::Scripts::Level::LevelData data;
+      ASSERT_TRUE(Game::Scripts::Level::ReadLevelText(file, &text, &error) &&
+                  Game::Scripts::Level::parseLevel(text, file, &data, &error))
+          << error;
+      std::array<double, kFitTerms> t{};
+      t[0] = 1.0;
+      for (const auto& item : data.items) t[1 + static_cast<std::size_t>(item.kind)] += 1.0;
+      terms[file] = t;
     }
+    files.insert(file);
+    rows.push_back(terms[file]);
+    objects.push_back(levels[i]["objects"].get<double>());
+    components.push_back(levels[i]["components"].get<double>());
   }
-  EXPECT_GE(repeated, 6) << "the levels from the third on come round again";
+  EXPECT_GE(files.size(), 20u) << "from level 9 on every level is a new one";
+  for (const auto& [what, counts] : {std::pair{"objects", objects}, std::pair{"components", components}}) {
+    const std::vector<double> residual = fitResiduals(rows, counts);
+    ASSERT_EQ(residual.size(), counts.size());
+    for (std::size_t i = 0; i < residual.size(); ++i)
+      EXPECT_LT(std::fabs(residual[i]), 0.5) << what << " at level " << levels[i + 2]["level"] << " (" << levels[i + 2]["file"]
+                                             << "): " << counts[i] << ", " << residual[i] << " off what its items account for";
+  }
 
   // Memory: the last third of the run holds no more than the middle third did, give or take.
   if (r.resident.empty()) GTEST_SKIP() << "a kept run looked at again has no memory samples";

@@ -21,6 +21,7 @@
 #include "game/flow/settings_panel.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
+#include "game/level/outcome.h"
 #include "game/player/player.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
@@ -227,14 +228,14 @@ TEST(GameFlow, ALossShowsTheHitFirstThenOneLoseScreenDimmingEverything) {
   }
 }
 
-TEST(GameFlow, TheProfilesLevelChoosesTheFileAndTheLastOnesRepeat) {
+TEST(GameFlow, TheProfilesLevelChoosesTheFileAndGeneratedLevelsFollowTheLast) {
   struct Case {
     int level;
     const char* file;
   };
-  // Eight files; after the eighth, the third to the eighth come round again.
+  // Eight files; after the eighth, the generated levels, each laid out like a file.
   for (Case c : {Case{1, "levels/level01.json"}, Case{3, "levels/level03.json"}, Case{8, "levels/level08.json"},
-                 Case{9, "levels/level03.json"}, Case{14, "levels/level08.json"}, Case{15, "levels/level03.json"}}) {
+                 Case{9, "generated:9"}, Case{57, "generated:57"}}) {
     FlowWorld r(false);
     Plumvane::Profile::Instance()->Level(c.level);
     r.load();
@@ -351,9 +352,10 @@ TEST(GameFlow, WithEverythingSwitchedOffALevelIsSilentAndStill) {
   Plumvane::Preference::Instance()->MusicOn(false);
   Plumvane::Preference::Instance()->VibrationOn(false);
   r.load();
-  r.pressAndHold();  // straight into the first enemy: hits and a loss
+  r.pressAndHold();  // straight on: gloves and the first enemy (a punch), then a swinging saw (a loss)
   ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
-  EXPECT_GT(r.triggers(r.path("Track/" + std::string("Enemy 1")), "Attack"), 0);
+  EXPECT_GT(r.triggers(r.path("Player"), "Attack"), 0);
+  EXPECT_EQ(Game::currentOutcome(r.w.engine()).kind, Game::LevelOutcome::Lost);
   EXPECT_TRUE(r.w.trace("sfx").empty());
   EXPECT_TRUE(r.run.bridge().vibrations().empty());
   EXPECT_EQ(Plumvane::SoundManager::Instance()->currentMusicKey(), "");

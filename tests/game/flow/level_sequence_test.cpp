@@ -29,12 +29,36 @@ TEST(LevelSequence, NumbersPlayTheFilesInOrderThenRepeatFromTheChosenOne) {
            Case{3, 1000, 2 + (1000 - 1 - 2) % 6},
            Case{1, 9, 0}, Case{1, 17, 0}, Case{1, 16, 7},  // the whole list again
            Case{8, 9, 7}, Case{8, 50, 7},                  // the last one for ever
-           Case{0, 9, 0}, Case{9, 9, 0}, Case{-2, 10, 1},  // out of range: the whole list
+           Case{9, 9, 0}, Case{-2, 10, 1},                 // out of range: the whole list
            Case{3, 0, 0}, Case{3, -5, 0},                  // below 1 counts as 1
        }) {
     EXPECT_EQ(eight(c.repeatFrom).IndexFor(c.level), c.index) << "repeatFrom " << c.repeatFrom << ", level " << c.level;
   }
   EXPECT_EQ(eight(3).FileFor(9), "l3");
+}
+
+TEST(LevelSequence, WithRepeatFromZeroGeneratedLevelsFollowTheListWithoutEnd) {
+  LevelSequence s = eight(0);
+  EXPECT_EQ(s.FileFor(1), "l1");
+  EXPECT_EQ(s.FileFor(8), "l8");
+  EXPECT_EQ(s.IndexFor(9), -1);
+  EXPECT_EQ(s.FileFor(9), "generated:9");
+  EXPECT_EQ(s.FileFor(500), "generated:500");
+  s.seed = 7;
+  EXPECT_EQ(s.FileFor(9), "generated:9:7") << "the flow's seed is part of the name";
+  EXPECT_EQ(s.FileFor(3), "l3");
+  LevelSequence none;
+  none.repeatFrom = 0;
+  EXPECT_EQ(none.FileFor(9), "") << "no list, nothing to follow";
+}
+
+TEST(LevelSequence, APinnedLevelPlaysForEveryNumberUntilUnpinned) {
+  const LevelSequence s = eight(0);
+  LevelSequence::Pin("/tmp/mine.json");
+  for (int level : {1, 8, 9, 300}) EXPECT_EQ(s.FileFor(level), "/tmp/mine.json");
+  LevelSequence::Pin("");
+  EXPECT_EQ(s.FileFor(1), "l1");
+  EXPECT_EQ(s.FileFor(9), "generated:9");
 }
 
 TEST(LevelSequence, WithoutFilesThereIsNothingToPlay) {

@@ -62,20 +62,24 @@ REST = [(104.9, 111.1, 2.4), (120.9, 123.1, 0), (134.9, 137.1, -2), (148.9, 157.
 ROUTES = {
     # Two gloves from 9 on the left, enemy 10 with 11, and on to the boss with 120: held to the end.
     "good_route": (START + [(78.9, 86.1, -2), (95.9, 98.1, 2)] + REST, {}),
-    # One glove on the right (10), enemy 9 on the left (19); the finger lifts before the goal and
+    # One glove in the middle (10), enemy 9 on the left (19); the finger lifts before the goal and
     # presses again a second after it.
-    # It holds on the right until past the second left-hand glove (z 85), so as not to clip it.
-    "ten_vs_nine": (START + [(80.9, 86.1, 2), (95.9, 98.1, -2)] + REST, {"lift_z": 182.0, "repress_frame": 1230}),
-    # One glove on the right (10), then into enemy 10.
-    "ten_vs_ten": (START + [(80.9, 86.1, 2), (95.9, 98.1, 2)], {"until_z": 100.0}),
-    # Into the saw in the middle at z 82 with 9.
-    "saw": (START + [(80.9, 83.1, 0)], {"until_z": 84.0}),
+    # It holds the middle until past the second left-hand glove (z 85), so as not to clip it.
+    "ten_vs_nine": (START + [(80.9, 86.1, 0), (95.9, 98.1, -2)] + REST, {"lift_z": 182.0, "repress_frame": 1230}),
+    # One glove in the middle (10), then into enemy 10.
+    "ten_vs_ten": (START + [(80.9, 86.1, 0), (95.9, 98.1, 2)], {"until_z": 100.0}),
+    # Into the saw on the right at z 82 with 9.
+    "saw": (START + [(80.9, 83.1, 2)], {"until_z": 84.0}),
 }
 
 def drags():
     # 150 pixels right, then 400 (past the edge: the anchor is carried), then back by 50.
     return [event(PRESS, "began", ANCHOR), event(40, "moved", ANCHOR + 150), event(50, "moved", ANCHOR + 400),
             event(60, "moved", ANCHOR + 350)]
+
+def tap_only():
+    # One tap to start, and no drag at all: the first-time player who does not steer.
+    return [event(PRESS, "began", ANCHOR), event(PRESS + 2, "ended", ANCHOR)]
 
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
@@ -84,6 +88,8 @@ def main():
             f.write("\n".join(route(holds, **options)) + "\n")
     with open(os.path.join(here, "drags.jsonl"), "w") as f:
         f.write("\n".join(drags()) + "\n")
+    with open(os.path.join(here, "tap_only.jsonl"), "w") as f:
+        f.write("\n".join(tap_only()) + "\n")
 
 if __name__ == "__main__":
     main()
