@@ -4,6 +4,9 @@
 #include "game/characters/enemy.h"
 #include "game/characters/lv_up_anim.h"
 #include "game/feel/camera_shake.h"
+#include "game/feel/drag_hint.h"
+#include "game/feel/hit_flash.h"
+#include "game/feel/number_pop.h"
 #include "game/feel/run_feel.h"
 #include "game/flow/register_flow.h"
 #include "game/level/level.h"
@@ -45,6 +48,9 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<FuryBar>();
   registry.add<Feel::RunFeel>();
   registry.add<Feel::CameraShake>();
+  registry.add<Feel::HitFlash>();
+  registry.add<Feel::NumberPop>();
+  registry.add<Feel::DragHint>();
   registry.add<Skins::Wardrobe>();
   registry.add<Item::Item>();
   Flow::registerFlowComponents(registry);

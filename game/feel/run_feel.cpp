@@ -6,6 +6,7 @@
 #include "game/characters/character_states.h"
 #include "game/feel/after_draw.h"
 #include "game/feel/camera_shake.h"
+#include "game/player/attack_boss_state.h"
 #include "game/player/player.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
@@ -32,6 +33,36 @@ void RunFeel::declareFields(engine::FieldList<RunFeel>& f) {
   f.add("confettiHeight", &RunFeel::confettiHeight);
   f.add("slowMotion", &RunFeel::slowMotion);
   f.add("slowSeconds", &RunFeel::slowSeconds);
+  f.add("sparks", &RunFeel::sparks);
+  f.add("sparkHeight", &RunFeel::sparkHeight);
+  f.add("knockDistance", &RunFeel::knockDistance);
+  f.add("knockSeconds", &RunFeel::knockSeconds);
+  f.add("hitSlowSeconds", &RunFeel::hitSlowSeconds);
+  f.add("strikeRange", &RunFeel::strikeRange);
+  f.add("approachSeconds", &RunFeel::approachSeconds);
+  f.add("flinchDistance", &RunFeel::flinchDistance);
+  f.add("flinchSeconds", &RunFeel::flinchSeconds);
+}
+
+void RunFeel::Model::Take(engine::Engine& e, const engine::Object& root) {
+  const std::vector<engine::ObjectId>& children = root.transform().childIds();
+  parts.clear();
+  parts.reserve(children.size());
+  for (engine::ObjectId id : children)
+    if (engine::Object* part = e.object(id)) parts.push_back({part, part->transform().localPosition()});
+}
+
+void RunFeel::Model::Offset(engine::Vec3 local) {
+  for (HeldPart& held : parts)
+    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition + local);
+  moved = true;
+}
+
+void RunFeel::Model::PutBack() {
+  if (!moved) return;
+  moved = false;
+  for (HeldPart& held : parts)
+    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition);
 }
 
 void RunFeel::onStart() {
@@ -42,11 +73,12 @@ void RunFeel::onStart() {
     playerState_ = player->CurrentState();
     if (engine::ui::Text* label = player->Label()) playerPunch_ = {&label->object(), label->object().transform().localScale(), 0.f};
     // The model's parts are the player's children; the root keeps the collider and moves on.
-    const std::vector<engine::ObjectId>& children = player->object().transform().childIds();
-    model_.reserve(children.size());
-    for (engine::ObjectId id : children)
-      if (engine::Object* part = e.object(id)) model_.push_back({part, part->transform().localPosition()});
+    model_.Take(e, player->object());
+    if (auto* animator = player->object().get<engine::animation::Animator>()) playerAnimator_ = animator;
   }
+  if (engine::Object* goal = e.findWithTag("Goal"))
+    for (engine::ObjectId id : goal->transform().childIds())
+      if (engine::Object* child = e.object(id); child && child->name() == "Banner") tape_ = child;
   if (engine::Object* bossObject = e.findWithTag("Boss")) {
     if (Character* boss = bossObject->get<Character>()) {
       boss_ = boss;
@@ -55,6 +87,7 @@ void RunFeel::onStart() {
       if (engine::ui::Text* label = boss->Label()) bossPunch_ = {&label->object(), label->object().transform().localScale(), 0.f};
     }
     if (auto* animator = bossObject->get<engine::animation::Animator>()) bossAnimator_ = animator;
+    bossModel_.Take(e, *bossObject);
   }
   // Added now, so that it comes after the camera's brain in the frame's order.
   if (engine::Camera* camera = engine::Camera::main()) {
@@ -67,12 +100,17 @@ void RunFeel::onLateUpdate() {
   const float dt = engine().time().unscaledDeltaTime;
   WatchPlayer();
   WatchBoss();
-  StepHitStop();
+  StepModels(dt);
   StepPunch(playerPunch_, dt);
   StepPunch(bossPunch_, dt);
-  if (slowing_ && engine().time().realtimeSinceStartup + 1e-9 >= slowUntil_) {
+  const double now = engine().time().realtimeSinceStartup + 1e-9;
+  if (slowing_ && now >= slowUntil_) {
     slowing_ = false;
     if (auto* animator = bossAnimator_.get()) animator->speed = bossSpeed_;
+  }
+  if (playerSlowing_ && now >= playerSlowUntil_) {
+    playerSlowing_ = false;
+    if (auto* animator = playerAnimator_.get()) animator->speed = playerSpeed_;
   }
 }
 
@@ -85,8 +123,13 @@ void RunFeel::WatchPlayer() {
     if (state == player->AttackState.get()) {
       StartHitStop();
       Kick(winShake);
+      const engine::Transform& root = player->object().transform();
+      Sparks(root.position() + root.forward() * 0.8f);
     } else if (state == player->DieState.get()) {
       Kick(deathShake);
+      PlayerDied();
+    } else if (state == player->BossFight()) {
+      BossFightBegan();
     }
     playerState_ = state;
   }
@@ -102,7 +145,10 @@ void RunFeel::WatchBoss() {
   if (!boss) return;
   const int hp = boss->GetHp();
   if (hp == bossHp_) return;
-  if (hp < bossHp_) Kick(bossHitShake);
+  if (hp < bossHp_) {
+    Kick(bossHitShake);
+    if (flinchSeconds > 0.f) flinch_.Start(flinchSeconds);
+  }
   bossHp_ = hp;
   StartPunch(bossPunch_);
   if (hp <= 0 && !bossFell_) BossFell();
@@ -117,12 +163,54 @@ void RunFeel::BossFell() {
       system->object().transform().setPosition(over);
       system->play();
     }
-  if (auto* animator = bossAnimator_.get(); animator && slowMotion > 0.f && slowSeconds > 0.f) {
-    if (!slowing_) bossSpeed_ = animator->speed;
-    animator->speed = bossSpeed_ * slowMotion;
-    slowing_ = true;
-    slowUntil_ = engine().time().realtimeSinceStartup + slowSeconds;
+  if (auto* animator = bossAnimator_.get()) SlowDown(*animator, bossSpeed_, slowing_, slowUntil_, slowSeconds);
+}
+
+void RunFeel::SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds) {
+  if (slowMotion <= 0.f || seconds <= 0.f) return;
+  if (!slowing) speed = animator.speed;
+  animator.speed = speed * slowMotion;
+  slowing = true;
+  until = engine().time().realtimeSinceStartup + seconds;
+}
+
+void RunFeel::Sparks(engine::Vec3 at) {
+  const engine::Vec3 point = at + engine::Vec3{0.f, sparkHeight, 0.f};
+  for (const auto& ref : sparks)
+    if (engine::particles::ParticleSystem* system = ref.get()) {
+      system->object().transform().setPosition(point);
+      system->stop();
+      system->play();
+    }
+}
+
+void RunFeel::PlayerDied() {
+  Player* player = player_.get();
+  if (!player) return;
+  const engine::Transform& root = player->object().transform();
+  Sparks(root.position());
+  // Thrown towards the middle of the track, so the fall stays on it and in the picture.
+  knockSide_ = root.position().x > 0.f ? -1.f : 1.f;
+  if (knockSeconds > 0.f && knockDistance != 0.f) knock_.Start(knockSeconds);
+  if (auto* animator = playerAnimator_.get()) SlowDown(*animator, playerSpeed_, playerSlowing_, playerSlowUntil_, hitSlowSeconds);
+  EnsureModelTask();
+}
+
+void RunFeel::BossFightBegan() {
+  Player* player = player_.get();
+  Character* boss = boss_.get();
+  if (engine::Object* tape = tape_.get()) {
+    Sparks(tape->transform().position() - engine::Vec3{0.f, sparkHeight * 0.5f, 0.f});
+    tape->transform().setLocalScale({0.f, 0.f, 0.f});
   }
+  if (!player || !boss) return;
+  const engine::Transform& root = player->object().transform();
+  const float along = engine::dot(boss->object().transform().position() - root.position(), root.forward());
+  approachDistance_ = std::max(0.f, along - strikeRange);
+  if (approachDistance_ <= 0.f) return;
+  if (approachSeconds > 0.f) approach_.Start(approachSeconds);
+  approached_ = true;
+  EnsureModelTask();
 }
 
 void RunFeel::Kick(float amplitude) {
@@ -140,25 +228,46 @@ void RunFeel::StartHitStop() {
   holdFrom_ = player->object().transform().position() - player->object().transform().forward() * (player->speed * engine().time().deltaTime);
   if (CameraShake* shake = shake_.get()) shake->Hold(hitStopFrames);
   // The held model is drawn so, and put back right after each draw.
-  if (!modelTask_) {
-    modelTask_ = true;
-    AfterDraw::Until<RunFeel, &RunFeel::AfterHitStopDraw>(*this);
-  }
+  EnsureModelTask();
 }
 
 void RunFeel::StepHitStop() {
   if (holdLeft_ <= 0) return;
-  Player* player = player_.get();
-  if (!player) {
-    holdLeft_ = 0;
-    return;
-  }
-  const engine::Transform& root = player->object().transform();
-  const engine::Vec3 moved = root.rotation().inverse() * (root.position() - holdFrom_);
-  for (HeldPart& held : model_)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition - moved);
-  modelMoved_ = true;
   --holdLeft_;
+}
+
+void RunFeel::StepModels(float dt) {
+  Player* player = player_.get();
+  if (!player) holdLeft_ = 0;
+  // The offsets of what moves the player's model this frame, in the root's own axes.
+  engine::Vec3 offset{};
+  bool moved = false;
+  if (player && holdLeft_ > 0) {
+    const engine::Transform& root = player->object().transform();
+    offset = offset - root.rotation().inverse() * (root.position() - holdFrom_);
+    moved = true;
+  }
+  StepHitStop();
+  if (approached_) {
+    approach_.Step(dt);
+    const float t = approach_.Progress();
+    offset.z += approachDistance_ * t * (2.f - t);  // eases out as it arrives
+    moved = true;
+  }
+  if (knock_.seconds > 0.f) {
+    knock_.Step(dt);
+    const float t = knock_.Progress();
+    offset.x += knockSide_ * knockDistance * t * (2.f - t);  // and stays there: the run is over
+    moved = true;
+  }
+  if (player && moved) model_.Offset(offset);
+  if (flinch_.Running()) {
+    flinch_.Step(dt);
+    const float back = 1.f - flinch_.Progress();
+    // The boss faces the player: back is along its own forward axis, negated.
+    bossModel_.Offset({0.f, 0.f, -flinchDistance * back * back});
+  }
+  if (model_.moved || bossModel_.moved) EnsureModelTask();
 }
 
 void RunFeel::EndHitStop() {
@@ -167,15 +276,21 @@ void RunFeel::EndHitStop() {
 }
 
 void RunFeel::PutModelBack() {
-  if (!modelMoved_) return;
-  modelMoved_ = false;
-  for (HeldPart& held : model_)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition);
+  model_.PutBack();
+  bossModel_.PutBack();
 }
 
-bool RunFeel::AfterHitStopDraw() {
+bool RunFeel::ModelEffectsLeft() const { return holdLeft_ > 0 || approached_ || knock_.seconds > 0.f || flinch_.Running(); }
+
+void RunFeel::EnsureModelTask() {
+  if (modelTask_) return;
+  modelTask_ = true;
+  AfterDraw::Until<RunFeel, &RunFeel::AfterModelDraw>(*this);
+}
+
+bool RunFeel::AfterModelDraw() {
   PutModelBack();
-  modelTask_ = holdLeft_ > 0;
+  modelTask_ = ModelEffectsLeft();
   return modelTask_;
 }
 

@@ -12,9 +12,21 @@
 //   the boss falls                 confetti (the `confetti` emitters, moved over the boss), a
 //                                  shake, and a slow motion of the fall: the boss's animator runs
 //                                  at `slowMotion` times its speed for `slowSeconds`
+//   the player's death (a saw, a   sparks (the `sparks` emitters, moved to the player's chest),
+//   stronger enemy)                a sideways knock-back of the model by `knockDistance` over
+//                                  `knockSeconds` (towards the track's middle), and a short slow
+//                                  motion of its fall (its animator at `slowMotion` for
+//                                  `hitSlowSeconds`); the red flash is HitFlash's (hit_flash.h)
+//   a won fight                    sparks where the fists meet
+//   the boss fight begins          the finish tape breaks (the goal's "Banner" is scaled away,
+//                                  with sparks) and the model closes in to `strikeRange` of the
+//                                  boss over `approachSeconds`; the root stays at the goal
+//   a hit on the boss              the boss's model flinches back by `flinchDistance`, settling
+//                                  over `flinchSeconds`; the "-N" over it is NumberPop's
 // None of it touches the simulated clock or anything the rules read: the time scale stays 1,
-// the player's root and collider move as always (only its model's children are held back in
-// a hit-stop, and put back right after each draw), the camera is shaken after the brain has
+// the player's root and collider move as always (only its model's children are moved, in a
+// hit-stop, the approach to the boss and the knock-back, and put back right after each draw;
+// the boss's the same in a flinch), the camera is shaken after the brain has
 // placed it and put back after the draw (camera_shake.h), and the
 // boss's fall clip carries no events, so its slower pose changes no sound or trace line. Real
 // time drives the effects, so a frozen game (time scale 0) still settles them.
@@ -76,6 +88,15 @@ class RunFeel : public engine::Component {
   float confettiHeight = 3.f;
   float slowMotion = 0.3f;
   float slowSeconds = 1.5f;
+  std::vector<engine::Ref<engine::particles::ParticleSystem>> sparks;
+  float sparkHeight = 1.2f;
+  float knockDistance = 0.8f;
+  float knockSeconds = 0.25f;
+  float hitSlowSeconds = 0.6f;
+  float strikeRange = 1.7f;
+  float approachSeconds = 0.35f;
+  float flinchDistance = 0.35f;
+  float flinchSeconds = 0.2f;
 
  private:
   struct Punch {
@@ -87,6 +108,24 @@ class RunFeel : public engine::Component {
     engine::ObjectRef part;
     engine::Vec3 basePosition{};
   };
+  // A character's model: the children of its root, moved together by a local offset for the
+  // draw and put back after it.
+  struct Model {
+    std::vector<HeldPart> parts;
+    bool moved = false;
+    void Take(engine::Engine& e, const engine::Object& root);
+    void Offset(engine::Vec3 local);
+    void PutBack();
+  };
+  // Real-time effects of the model: `left` seconds to go of `seconds`.
+  struct Timed {
+    float left = 0.f;
+    float seconds = 0.f;
+    bool Running() const { return left > 0.f; }
+    float Progress() const { return seconds > 0.f ? 1.f - left / seconds : 1.f; }
+    void Start(float duration) { left = seconds = duration; }
+    void Step(float dt) { left = left > dt ? left - dt : 0.f; }
+  };
 
   void WatchPlayer();
   void WatchBoss();
@@ -95,8 +134,15 @@ class RunFeel : public engine::Component {
   void StepHitStop();
   void EndHitStop();
   void PutModelBack();
-  // After each draw of a hit-stop; false once it is over.
-  bool AfterHitStopDraw();
+  // Puts the models back after each draw; false once nothing moves them any more.
+  bool AfterModelDraw();
+  bool ModelEffectsLeft() const;
+  void EnsureModelTask();
+  void StepModels(float dt);
+  void Sparks(engine::Vec3 at);
+  void PlayerDied();
+  void BossFightBegan();
+  void SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds);
   void StartPunch(Punch& punch);
   void StepPunch(Punch& punch, float dt);
   void BossFell();
@@ -105,7 +151,19 @@ class RunFeel : public engine::Component {
   engine::Ref<Game::Scripts::Character::Character> boss_;
   engine::Ref<engine::animation::Animator> bossAnimator_;
   engine::Ref<CameraShake> shake_;
-  std::vector<HeldPart> model_;
+  Model model_;
+  Model bossModel_;
+  engine::ObjectRef tape_;
+  engine::Ref<engine::animation::Animator> playerAnimator_;
+  Timed knock_;
+  float knockSide_ = 1.f;
+  Timed approach_;
+  float approachDistance_ = 0.f;
+  bool approached_ = false;  // the model stands at striking range from here on
+  Timed flinch_;
+  bool playerSlowing_ = false;
+  float playerSpeed_ = 1.f;
+  double playerSlowUntil_ = 0.0;
   Punch playerPunch_;
   Punch bossPunch_;
   int playerHp_ = 0;
@@ -113,7 +171,6 @@ class RunFeel : public engine::Component {
   const Game::Scripts::Character::CharacterState* playerState_ = nullptr;
   bool bossFell_ = false;
   int holdLeft_ = 0;
-  bool modelMoved_ = false;
   bool modelTask_ = false;  // the after-draw task runs
   engine::Vec3 holdFrom_{};
   bool slowing_ = false;

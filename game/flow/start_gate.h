@@ -7,8 +7,11 @@
 // the frames in which the input belongs to the interface: a mouse press that went down on a
 // button, a finger that began on one (for as long as it stays on the screen, including the
 // frame in which it lifts), and every frame while the settings panel is open (with every
-// finger that began while it was). What only covers the screen without a button (the splash
-// fading out, the loading screen) does not take presses.
+// finger that began while it was). An ad on screen (an interstitial shown between levels, over
+// the next level's start screen) takes every press made on it, and every finger that began on
+// it for as long as that finger stays down, so closing the ad never starts the run behind it.
+// What only covers the screen without a button (the splash fading out, the loading screen) does
+// not take presses.
 // In every other frame the level's step runs untouched, in the same frame as the press, so a
 // press elsewhere starts the run exactly as it would without the gate. Holding and releasing
 // are written to the trace by the engine (`enabled` lines of the Level component).

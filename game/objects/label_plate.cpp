@@ -85,6 +85,12 @@ void LabelPlate::onLateUpdate() {
   engine::Camera* camera = camera_.get();
   if (!started_ || !camera) return;
   if (sleeping_.on && StillAsleep(*camera)) return;
+  // A beaten character's number is switched off: its plate goes with it, at once, instead of
+  // lingering as an empty box over the body.
+  if (const engine::ui::Text* l = label.get(); l && !l->enabled()) {
+    ApplyAlpha(0.f);
+    return;
+  }
   engine::Transform& t = transform();
   engine::Transform* parent = t.parent();
   const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;

@@ -15,6 +15,7 @@
 //     right axis, by at most its width, so its character's number stays whole and the plate
 //     still stands by its character; one that would need more (its character is leaving the
 //     picture) fades out instead.
+//   - a plate whose label has been switched off (its character beaten) shows nothing at all.
 // Only the look changes: the plate's own transform and the alpha of its two graphics, never a
 // collider, a tag, an enabled flag or the text.
 //

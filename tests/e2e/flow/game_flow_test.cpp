@@ -22,6 +22,7 @@
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/player/player.h"
+#include "platform/services/ad_overlay.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -318,6 +319,32 @@ TEST(GameFlow, TheSettingsButtonOpensThePanelWithoutStartingTheRun) {
   EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
   r.frame();
   EXPECT_FALSE(r.w.find("Start Screen")->activeSelf());
+}
+
+// An interstitial comes up over the next level's start screen; the level waits behind it: a
+// press on the ad, and a finger that began on it and stays down, never start the run.
+TEST(GameFlow, TheStartScreenWaitsBehindAnAdOnScreen) {
+  namespace net = engine::services::ads;
+  FlowWorld r;
+  Plumvane::Ads::Instance()->Init();
+  ASSERT_TRUE(r.runUntil([] { return net::network().isInterstitialReady(); }, kMinute));
+  ASSERT_TRUE(net::network().showInterstitial("FS45").ok());
+  ASSERT_TRUE(r.runUntil([] { return net::adOnScreen(); }, 60));
+  r.tap({540.f, 960.f});
+  r.w.touch(engine::TouchPhase::Began, 540, 600, 0);  // down on the ad, and kept down after it
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  ASSERT_TRUE(r.runUntil([] { return !net::adOnScreen(); }, kMinute));
+  r.frames(3);
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  EXPECT_TRUE(r.flowEvents("play").empty());
+  EXPECT_TRUE(r.w.find("Start Screen")->activeSelf());
+  // Once it has gone, a new press starts the run as always.
+  r.w.touch(engine::TouchPhase::Ended, 540, 600, 0);
+  r.frame();
+  r.pressAndHold();
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
 }
 
 TEST(GameFlow, APlayedLevelSoundsAndBuzzesAtItsHitsAndEndsOnTheWinJingle) {
