@@ -56,6 +56,7 @@ void RunFeel::Model::Offset(engine::Vec3 local) {
   for (HeldPart& held : parts)
     if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition + local);
   moved = true;
+  drawn = local;
 }
 
 void RunFeel::Model::PutBack() {
@@ -239,6 +240,7 @@ void RunFeel::StepHitStop() {
 void RunFeel::StepModels(float dt) {
   Player* player = player_.get();
   if (!player) holdLeft_ = 0;
+  model_.drawn = bossModel_.drawn = engine::Vec3{};
   // The offsets of what moves the player's model this frame, in the root's own axes.
   engine::Vec3 offset{};
   bool moved = false;

@@ -73,6 +73,11 @@ class RunFeel : public engine::Component {
   int HitStopFramesLeft() const { return holdLeft_; }
   bool SlowMotion() const { return slowing_; }
   CameraShake* Shake() const { return shake_.get(); }
+  // The offsets the models were drawn with in the last frame, in their roots' own axes (zero
+  // when they were not moved); between frames the models are back where the game has them.
+  engine::Vec3 PlayerModelOffset() const { return model_.drawn; }
+  engine::Vec3 BossModelOffset() const { return bossModel_.drawn; }
+  bool PlayerSlowed() const { return playerSlowing_; }
 
   // Authored.
   float winShake = 0.12f;
@@ -113,6 +118,7 @@ class RunFeel : public engine::Component {
   struct Model {
     std::vector<HeldPart> parts;
     bool moved = false;
+    engine::Vec3 drawn{};
     void Take(engine::Engine& e, const engine::Object& root);
     void Offset(engine::Vec3 local);
     void PutBack();
