@@ -8,6 +8,7 @@
 #include "game/feel/hit_flash.h"
 #include "game/feel/number_pop.h"
 #include "game/feel/run_feel.h"
+#include "game/feel/throw_aside.h"
 #include "game/flow/register_flow.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
@@ -51,6 +52,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<Feel::HitFlash>();
   registry.add<Feel::NumberPop>();
   registry.add<Feel::DragHint>();
+  registry.add<Feel::ThrowAside>();
   registry.add<Skins::Wardrobe>();
   registry.add<Item::Item>();
   Flow::registerFlowComponents(registry);

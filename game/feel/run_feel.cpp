@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/particles/particle_system.h"
+#include "platform/render/render_components.h"
 
 namespace Game::Scripts::Feel {
 
@@ -44,28 +45,6 @@ void RunFeel::declareFields(engine::FieldList<RunFeel>& f) {
   f.add("flinchSeconds", &RunFeel::flinchSeconds);
 }
 
-void RunFeel::Model::Take(engine::Engine& e, const engine::Object& root) {
-  const std::vector<engine::ObjectId>& children = root.transform().childIds();
-  parts.clear();
-  parts.reserve(children.size());
-  for (engine::ObjectId id : children)
-    if (engine::Object* part = e.object(id)) parts.push_back({part, part->transform().localPosition()});
-}
-
-void RunFeel::Model::Offset(engine::Vec3 local) {
-  for (HeldPart& held : parts)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition + local);
-  moved = true;
-  drawn = local;
-}
-
-void RunFeel::Model::PutBack() {
-  if (!moved) return;
-  moved = false;
-  for (HeldPart& held : parts)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition);
-}
-
 void RunFeel::onStart() {
   engine::Engine& e = engine();
   if (Player* player = Player::Instance()) {
@@ -76,6 +55,14 @@ void RunFeel::onStart() {
     // The model's parts are the player's children; the root keeps the collider and moves on.
     model_.Take(e, player->object());
     if (auto* animator = player->object().get<engine::animation::Animator>()) playerAnimator_ = animator;
+    if (auto* shadow = player->object().get<engine::BlobShadow>()) {
+      rootShadow_ = shadow;
+      shadowDarkness_ = shadow->darkness;
+    }
+    // A shadow among the model's parts, dark only while the model stands off the root.
+    for (const ModelNudge::Part& part : model_.parts)
+      if (engine::Object* o = part.part.get())
+        if (auto* shadow = o->get<engine::BlobShadow>()) modelShadow_ = shadow;
   }
   if (engine::Object* goal = e.findWithTag("Goal"))
     for (engine::ObjectId id : goal->transform().childIds())
@@ -206,9 +193,15 @@ void RunFeel::BossFightBegan() {
   }
   if (!player || !boss) return;
   const engine::Transform& root = player->object().transform();
-  const float along = engine::dot(boss->object().transform().position() - root.position(), root.forward());
+  const engine::Vec3 toBoss = boss->object().transform().position() - root.position();
+  const float along = engine::dot(toBoss, root.forward());
   approachDistance_ = std::max(0.f, along - strikeRange);
+  // Squarely in front of the boss, wherever the runner crossed the line.
+  approachSide_ = engine::dot(toBoss, root.right());
   if (approachDistance_ <= 0.f) return;
+  // The shadow goes with the model: the root's stays at the goal, the model's own comes on.
+  if (auto* shadow = rootShadow_.get()) shadow->darkness = 0.f;
+  if (auto* shadow = modelShadow_.get()) shadow->darkness = shadowDarkness_;
   if (approachSeconds > 0.f) approach_.Start(approachSeconds);
   approached_ = true;
   EnsureModelTask();
@@ -254,6 +247,7 @@ void RunFeel::StepModels(float dt) {
     approach_.Step(dt);
     const float t = approach_.Progress();
     offset.z += approachDistance_ * t * (2.f - t);  // eases out as it arrives
+    offset.x += approachSide_ * t * (2.f - t);
     moved = true;
   }
   if (knock_.seconds > 0.f) {
@@ -262,12 +256,18 @@ void RunFeel::StepModels(float dt) {
     offset.x += knockSide_ * knockDistance * t * (2.f - t);  // and stays there: the run is over
     moved = true;
   }
-  if (player && moved) model_.Offset(offset);
+  if (player && moved) {
+    model_.Offset(offset);
+  } else {
+    model_.Rest();
+  }
   if (flinch_.Running()) {
     flinch_.Step(dt);
     const float back = 1.f - flinch_.Progress();
     // The boss faces the player: back is along its own forward axis, negated.
     bossModel_.Offset({0.f, 0.f, -flinchDistance * back * back});
+  } else {
+    bossModel_.Rest();
   }
   if (model_.moved || bossModel_.moved) EnsureModelTask();
 }

@@ -19,8 +19,10 @@
 //                                  `hitSlowSeconds`); the red flash is HitFlash's (hit_flash.h)
 //   a won fight                    sparks where the fists meet
 //   the boss fight begins          the finish tape breaks (the goal's "Banner" is scaled away,
-//                                  with sparks) and the model closes in to `strikeRange` of the
-//                                  boss over `approachSeconds`; the root stays at the goal
+//                                  with sparks) and the model closes in to `strikeRange` in
+//                                  front of the boss over `approachSeconds`; the root stays at
+//                                  the goal, its shadow handed to a shadow among the model's
+//                                  parts (a child with a BlobShadow, authored dark 0)
 //   a hit on the boss              the boss's model flinches back by `flinchDistance`, settling
 //                                  over `flinchSeconds`; the "-N" over it is NumberPop's
 // None of it touches the simulated clock or anything the rules read: the time scale stays 1,
@@ -40,11 +42,15 @@
 
 #include <vector>
 
+#include "game/feel/model_nudge.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
 #include "platform/math/vec.h"
 
+namespace engine {
+class BlobShadow;
+}
 namespace engine::animation {
 class Animator;
 }
@@ -109,20 +115,6 @@ class RunFeel : public engine::Component {
     engine::Vec3 baseScale{1.f, 1.f, 1.f};
     float left = 0.f;
   };
-  struct HeldPart {
-    engine::ObjectRef part;
-    engine::Vec3 basePosition{};
-  };
-  // A character's model: the children of its root, moved together by a local offset for the
-  // draw and put back after it.
-  struct Model {
-    std::vector<HeldPart> parts;
-    bool moved = false;
-    engine::Vec3 drawn{};
-    void Take(engine::Engine& e, const engine::Object& root);
-    void Offset(engine::Vec3 local);
-    void PutBack();
-  };
   // Real-time effects of the model: `left` seconds to go of `seconds`.
   struct Timed {
     float left = 0.f;
@@ -157,14 +149,18 @@ class RunFeel : public engine::Component {
   engine::Ref<Game::Scripts::Character::Character> boss_;
   engine::Ref<engine::animation::Animator> bossAnimator_;
   engine::Ref<CameraShake> shake_;
-  Model model_;
-  Model bossModel_;
+  ModelNudge model_;
+  ModelNudge bossModel_;
   engine::ObjectRef tape_;
   engine::Ref<engine::animation::Animator> playerAnimator_;
   Timed knock_;
   float knockSide_ = 1.f;
   Timed approach_;
   float approachDistance_ = 0.f;
+  float approachSide_ = 0.f;
+  engine::Ref<engine::BlobShadow> rootShadow_;
+  engine::Ref<engine::BlobShadow> modelShadow_;
+  float shadowDarkness_ = 0.35f;
   bool approached_ = false;  // the model stands at striking range from here on
   Timed flinch_;
   bool playerSlowing_ = false;

@@ -93,7 +93,8 @@ void LabelPlate::onLateUpdate() {
   }
   engine::Transform& t = transform();
   engine::Transform* parent = t.parent();
-  const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;
+  const engine::Vec3 anchorLocal = baseLocalPosition_ + nudge_;
+  const engine::Vec3 anchor = parent ? parent->transformPoint(anchorLocal) : anchorLocal;
   const engine::Vec3 screen = camera->worldToScreenPoint(anchor);
   const float depth = screen.z;
   if (depth <= camera->nearClipPlane) {
@@ -133,8 +134,9 @@ void LabelPlate::onLateUpdate() {
     size_ = size;
     t.setLocalScale(baseLocalScale_ * size);
   }
-  if (shift != 0.f || shiftPixels_ != 0.f) {
+  if (shift != 0.f || shiftPixels_ != 0.f || nudged_) {
     shiftPixels_ = shift;
+    nudged_ = false;
     const engine::Vec3 world = anchor + camera->transform().right() * (shift / pixelsPerUnit);
     t.setLocalPosition(parent ? parent->inverseTransformPoint(world) : world);
   }
@@ -143,6 +145,13 @@ void LabelPlate::onLateUpdate() {
   // moved aside and keeps its size stays as it is until it could come nearer than that.
   const float still = std::max(fadeEnd, nearDistance);
   if (fadeEnd > fadeStart && depth > still && shift == 0.f && alpha_ == 0.f && size_ == 1.f) Sleep(*camera, depth - still);
+}
+
+void LabelPlate::SetNudge(engine::Vec3 local) {
+  if (local == nudge_) return;
+  nudge_ = local;
+  nudged_ = true;
+  sleeping_.on = false;
 }
 
 void LabelPlate::Sleep(const engine::Camera& camera, float slack) {

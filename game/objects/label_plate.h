@@ -59,6 +59,12 @@ class LabelPlate : public engine::Component {
   float hudBand = 300.f;      // reference pixels at the top of the screen left to the HUD
   float hudFade = 80.f;       // reference pixels over which a plate fades below that band
 
+  // Moves the plate's anchor by an offset in its parent's axes: a feedback effect that draws
+  // the character's model away from its root (game/feel/model_nudge.h) takes the plate along,
+  // and the plate still keeps itself readable from there. Zero puts it back.
+  void SetNudge(engine::Vec3 local);
+  engine::Vec3 Nudge() const { return nudge_; }
+
   // What the last frame decided, for tests.
   float Alpha() const { return alpha_; }
   float SizeFactor() const { return size_; }
@@ -92,6 +98,8 @@ class LabelPlate : public engine::Component {
   engine::Ref<engine::Camera> camera_;
   bool started_ = false;
   engine::Vec3 baseLocalPosition_{};
+  engine::Vec3 nudge_{};
+  bool nudged_ = false;  // the nudge changed since the plate was last placed
   engine::Vec3 baseLocalScale_{1.f, 1.f, 1.f};
   engine::Vec2 worldSize_{};  // the plate's width and height in world units at its authored scale
   engine::Color backColor_{};
