@@ -28,6 +28,8 @@
 //   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
 //              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is
 //              added to the profile) and the offer goes. Any other outcome gives the offer back.
+//              After a loss that picked coins up, the lose screen offers to keep them for a
+//              video at `keepPlace` (traced as `keep`): `Watched` adds them to the profile.
 //   Leaving    "Next" or "Retry" asks for an interstitial (Ads.ShowInterstitial, whose capping
 //              rules decide); when that request is done, the loading screen comes up and,
 //              `coverSeconds` of real time later, the scene manager reloads the gameplay scene
@@ -93,6 +95,7 @@ class GameFlow : public engine::Component {
   void Next();
   void Retry();
   void TakeReward();
+  void KeepCoins();
 
   Phase CurrentPhase() const { return phase_; }
   int LevelNumber() const { return levelNumber_; }
@@ -118,6 +121,7 @@ class GameFlow : public engine::Component {
   int winBonus = 20;
   int rewardMultiplier = 3;
   std::string rewardPlace = "win_x3";
+  std::string keepPlace = "lose_keep";
   float endScreenDelay = 1.5f;
   float coverSeconds = 0.5f;
   std::string music = "music";
@@ -130,6 +134,10 @@ class GameFlow : public engine::Component {
   void MakeRunObjects();
   void Decide(bool won);
   void ShowEndScreen();
+  void AskForVideo(const std::string& place, const char* event, void (GameFlow::*paid)());
+  void PayReward();
+  void PayKept();
+  void SetEndScreenPressable(bool pressable);
   void Leave(int levelToPlay, const char* event);
   void Cover();
   void Reload();
@@ -147,6 +155,8 @@ class GameFlow : public engine::Component {
   bool won_ = false;
   bool rewardTaken_ = false;
   int coinsEarned_ = 0;
+  int coinsPicked_ = 0;  // by a lost run, offered back for a video
+  bool coinsKept_ = false;
   int levelToPlay_ = 1;
   double decidedAt_ = 0.0;
   double coverUntil_ = 0.0;

@@ -82,11 +82,24 @@ void WinScreen::SetPressable(bool pressable) {
   Flow::SetPressable(rewardButton, pressable);
 }
 
-void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) { f.add("retryButton", &LoseScreen::retryButton); }
-void LoseScreen::Show() {
+void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) {
+  f.add("retryButton", &LoseScreen::retryButton);
+  f.add("keepButton", &LoseScreen::keepButton);
+  f.add("keepText", &LoseScreen::keepText);
+  f.add("keepFormat", &LoseScreen::keepFormat);
+}
+void LoseScreen::Show(int coinsPicked) {
+  SetKeepOffered(coinsPicked > 0, coinsPicked);
   SetPressable(true);
   ShowObject(object(), true);
 }
-void LoseScreen::SetPressable(bool pressable) { Flow::SetPressable(retryButton, pressable); }
+void LoseScreen::SetKeepOffered(bool offered, int coins) {
+  if (offered) setText(keepText, FormatNumber(keepFormat, coins));
+  if (engine::ui::Button* b = keepButton.get(); b && b->object().activeSelf() != offered) ShowObject(b->object(), offered);
+}
+void LoseScreen::SetPressable(bool pressable) {
+  Flow::SetPressable(retryButton, pressable);
+  Flow::SetPressable(keepButton, pressable);
+}
 
 }  // namespace Game::Scripts::Flow

@@ -83,17 +83,23 @@ class WinScreen : public engine::Component {
   std::string coinsFormat = "+{n}";
 };
 
-// After a lost level: the screen dimmed, the lose title and "Retry". It takes the place of the
+// After a lost level: the screen dimmed, the lose title, "Retry", and the offer to keep the
+// run's coins for a video when it picked some up. It takes the place of the
 // player's own lose screen, which the flow keeps hidden (game_flow.h).
 class LoseScreen : public engine::Component {
   ENGINE_COMPONENT(LoseScreen)
  public:
   static void declareFields(engine::FieldList<LoseScreen>& f);
-  void Show();
+  // `coinsPicked`: what the lost run picked up; above 0 the screen offers to keep it.
+  void Show(int coinsPicked = 0);
   void Hide() { ShowObject(object(), false); }
   void SetPressable(bool pressable);
+  void SetKeepOffered(bool offered, int coins);
 
   engine::Ref<engine::ui::Button> retryButton;
+  engine::Ref<engine::ui::Button> keepButton;
+  engine::Ref<engine::ui::Text> keepText;
+  std::string keepFormat = "KEEP {n} COINS";
 };
 
 }  // namespace Game::Scripts::Flow

@@ -86,8 +86,8 @@ void LabelPlate::onLateUpdate() {
   if (!started_ || !camera) return;
   if (sleeping_.on && StillAsleep(*camera)) return;
   // A beaten character's number is switched off: its plate goes with it, at once, instead of
-  // lingering as an empty box over the body.
-  if (const engine::ui::Text* l = label.get(); l && !l->enabled()) {
+  // lingering as an empty box over the body. Under an end screen no plate shows.
+  if (const engine::ui::Text* l = label.get(); s_hidden || (l && !l->enabled())) {
     ApplyAlpha(0.f);
     return;
   }

@@ -4,6 +4,7 @@
 // on the start screen, and the sounds and vibrations of a played level.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,9 @@
 #include "game/flow/settings_panel.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
+#include "game/objects/label_plate.h"
 #include "game/player/player.h"
+#include "platform/input/replay_source.h"
 #include "platform/services/ad_overlay.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
@@ -184,6 +187,44 @@ TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
   EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/level01.json");
   ASSERT_EQ(r.flowEvents("retry").size(), 1u);
   EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
+}
+
+// A lost run's coins are not the player's, but the lose screen offers them for a video: only
+// a watched one pays, any other answer leaves the offer there. No plate shows over the screen.
+TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
+  struct Case {
+    bool adsStarted;
+    const char* outcome;
+    bool paid;
+  };
+  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+    FlowWorld r;
+    if (c.adsStarted) Plumvane::Ads::Instance()->Init();
+    std::string error;
+    auto source = std::make_unique<engine::ReplaySource>();
+    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
+        << error;
+    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen)) << c.outcome;
+    ASSERT_FALSE(r.flow().Won());
+    const int picked = r.flow().pickups->CoinsCollected() * r.flow().coinValue;
+    ASSERT_GT(picked, 0) << "the replay picks coins up before the saw";
+    EXPECT_EQ(r.profile().CoinAmount(), 0);
+    Game::Scripts::Flow::LoseScreen* lose = r.flow().loseScreen.get();
+    ASSERT_TRUE(lose->keepButton->object().activeInHierarchy());
+    EXPECT_EQ(lose->keepText->text(), "Keep " + std::to_string(picked) + " coins with a video");
+    for (Game::Scripts::LabelPlate* plate : r.w.engine().findAll<Game::Scripts::LabelPlate>())
+      EXPECT_EQ(plate->Alpha(), 0.f) << plate->object().path();
+
+    r.tapButton(lose->keepButton);
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 60 * 30)) << c.outcome;
+    const auto answers = r.flowEvents("keep");
+    ASSERT_EQ(answers.size(), 1u) << c.outcome;
+    EXPECT_EQ(answers[0]["outcome"], c.outcome);
+    EXPECT_EQ(r.profile().CoinAmount(), c.paid ? picked : 0) << c.outcome;
+    EXPECT_EQ(lose->keepButton->object().activeInHierarchy(), !c.paid) << c.outcome;
+    EXPECT_TRUE(r.choice(Kind::Retry).has_value()) << c.outcome;
+  }
 }
 
 // Where a graphic comes in the draw order (later draws on top); -1 when it is not drawn.

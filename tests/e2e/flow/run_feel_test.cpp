@@ -13,6 +13,7 @@
 #include "game/feel/drag_hint.h"
 #include "game/feel/hit_flash.h"
 #include "game/feel/number_pop.h"
+#include "game/feel/throw_aside.h"
 #include "game/feel/run_feel.h"
 #include "game/level/outcome.h"
 #include "game/objects/label_plate.h"
@@ -201,15 +202,34 @@ TEST(RunFeel, TheDragHandGoesAtTheFirstDragAndABeatenPlateAtOnce) {
 
   ASSERT_TRUE(r.runUntil([&] { return player->CurrentState() == player->AttackState.get(); }, 60 * 20));
   r.frame();
-  int beaten = 0;
+  engine::Object* enemy = nullptr;
   for (Game::Scripts::LabelPlate* plate : r.w.engine().findAll<Game::Scripts::LabelPlate>()) {
     const engine::ui::Text* label = plate->label.get();
     if (label && !label->enabled()) {
-      ++beaten;
+      enemy = plate->object().transform().parent() ? &plate->object().transform().parent()->object() : nullptr;
       EXPECT_EQ(plate->Alpha(), 0.f) << plate->object().path();
     }
   }
-  EXPECT_GT(beaten, 0);
+  ASSERT_NE(enemy, nullptr) << "no beaten enemy";
+
+  // Thrown aside in an arc and ahead, never back over the runner; its root stays where it lies.
+  auto* thrower = player->object().get<Game::Scripts::Feel::ThrowAside>();
+  ASSERT_NE(thrower, nullptr);
+  const engine::Vec3 lies = enemy->transform().position();
+  float highest = 0.f;
+  for (int i = 0; i < 40; ++i) {
+    r.frame();
+    highest = std::max(highest, thrower->DrawnOffset(*enemy).y);
+  }
+  const engine::Vec3 thrown = thrower->DrawnOffset(*enemy);
+  EXPECT_NEAR(std::fabs(thrown.x), thrower->distance, 1e-3f);
+  EXPECT_NEAR(thrown.z, thrower->ahead, 1e-3f);
+  EXPECT_GT(highest, thrower->lift * 0.9f);
+  const float side = lies.x - player->object().transform().position().x;
+  if (std::fabs(side) > 0.05f) {
+    EXPECT_GT(thrown.x * side, 0.f) << "thrown away from the runner";
+  }
+  EXPECT_EQ(enemy->transform().position(), lies);
 }
 
 }  // namespace
