@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/characters/character.h"
+#include "game/flow/screens.h"
 #include "game/objects/world_space_ui.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -39,7 +40,8 @@ void NumberPop::onStart() {
 void NumberPop::onLateUpdate() {
   if (auto* c = watched_.get()) {
     const int hp = c->GetHp();
-    if (hp < hp_) Pop(hp_ - hp);
+    // A character already down takes no more numbers: the fight is over.
+    if (hp < hp_ && hp_ > 0) Pop(hp_ - hp);
     hp_ = hp;
   }
   if (left_ <= 0.f) return;
@@ -50,10 +52,7 @@ void NumberPop::onLateUpdate() {
 void NumberPop::Pop(int fall) {
   engine::ui::Text* text = text_.get();
   if (!text || seconds <= 0.f) return;
-  std::string shown = format;
-  const std::string number = std::to_string(fall);
-  for (std::size_t at = shown.find("{n}"); at != std::string::npos; at = shown.find("{n}", at + number.size()))
-    shown.replace(at, 3, number);
+  std::string shown = Game::Scripts::Flow::FormatNumber(format, fall);
   text->setText(std::move(shown));
   left_ = seconds;
   Draw(0.f);

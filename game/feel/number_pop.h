@@ -6,7 +6,8 @@
 // clears the text. In its late step, when the number has fallen, it writes the fall through
 // `format` ("{n}" stands for it) and plays the pop over `seconds` of real time: the text swells
 // to `popScale` and settles, rises by `rise` world units above the follower's offset and fades
-// in its last half. A new hit restarts it with the new fall. Only the text, its colour, its
+// in its last half. A new hit restarts it with the new fall; a character already down (its
+// number at 0 or below) pops nothing more. Only the text, its colour, its
 // scale and the WorldSpaceUi's offset change; nothing of the rules reads them. Main thread only.
 #pragma once
 

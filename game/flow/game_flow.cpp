@@ -20,6 +20,7 @@
 #include "game/level/outcome.h"
 #include "game/objects/label_plate.h"
 #include "game/player/player.h"
+#include "game/skins/wardrobe.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
@@ -167,6 +168,7 @@ void GameFlow::onStart() {
 
   PlayMusic(music);
   ShowCoins();
+  ShowSkinGoal();
   // The engine's counts at the level's first frame: a run that leaks shows them growing from
   // one level to the next.
   Trace("level", {{"level", levelNumber_},
@@ -264,6 +266,7 @@ void GameFlow::ShowEndScreen() {
   Game::Scripts::LabelPlate::HideAll(true);
   if (won_) {
     if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+    ShowSkinGoal();
   } else {
     // Every loss ends on this one screen, whether or not the death showed the player's own.
     KeepPlayerLoseScreenHidden();
@@ -330,6 +333,7 @@ void GameFlow::AskForVideo(const std::string& place, const char* event, void (Ga
     if (LoseScreen* l = flow->loseScreen.get()) l->SetKeepOffered(!flow->coinsKept_ && flow->coinsPicked_ > 0, flow->coinsPicked_);
     flow->SetEndScreenPressable(true);
     flow->ShowCoins();
+    flow->ShowSkinGoal();
   };
   // The video may answer inside the request (one already in progress, none ready).
   if (Plumvane::Ads* ads = Plumvane::Ads::Instance()) {
@@ -382,6 +386,16 @@ void GameFlow::Reload() {
 }
 
 // ---------------------------------------------------------------- views and queries
+
+void GameFlow::ShowSkinGoal() {
+  Plumvane::Profile* profile = Plumvane::Profile::Instance();
+  const Game::Scripts::Skins::Wardrobe* wardrobe = Game::Scripts::Skins::Wardrobe::Instance();
+  const Game::Scripts::Skins::Skin* next = profile && wardrobe ? Game::Scripts::Skins::NextSkinToBuy(*profile, wardrobe->Catalogue()) : nullptr;
+  const std::string name = next ? next->name : std::string();
+  const int price = next ? next->price : 0;
+  if (StartScreen* s = startScreen.get()) s->SetTeaser(name, price, next != nullptr);
+  if (WinScreen* w = winScreen.get()) w->SetSkinGoal(name, profile ? profile->CoinAmount() : 0, price, next != nullptr);
+}
 
 void GameFlow::ShowCoins() {
   Hud* h = hud.get();

@@ -107,6 +107,8 @@ class GameFlow : public engine::Component {
   std::vector<Choice> Choices() const;
   // Writes the coins on the HUD: the profile's, plus those on their way while the level runs.
   void ShowCoins();
+  // The next skin to buy: teased on the start screen, and the coins' way to it on the win screen.
+  void ShowSkinGoal();
 
   // Authored.
   std::vector<std::string> levels;
@@ -142,6 +144,7 @@ class GameFlow : public engine::Component {
   void Cover();
   void Reload();
   void ShowProgress();
+
   void KeepPlayerLoseScreenHidden();
   void Trace(const char* event, engine::TraceFields fields) const;
 
