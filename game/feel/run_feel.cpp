@@ -6,6 +6,7 @@
 #include "game/characters/character_states.h"
 #include "game/feel/after_draw.h"
 #include "game/feel/camera_shake.h"
+#include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
 #include "game/player/player.h"
 #include "platform/animation/animator.h"
@@ -14,6 +15,7 @@
 #include "platform/core/object.h"
 #include "platform/particles/particle_system.h"
 #include "platform/render/render_components.h"
+#include "platform/ui/text.h"
 
 namespace Game::Scripts::Feel {
 
@@ -43,6 +45,10 @@ void RunFeel::declareFields(engine::FieldList<RunFeel>& f) {
   f.add("approachSeconds", &RunFeel::approachSeconds);
   f.add("flinchDistance", &RunFeel::flinchDistance);
   f.add("flinchSeconds", &RunFeel::flinchSeconds);
+  f.add("fightGainColor", &RunFeel::fightGainColor);
+  f.add("gloveGainColor", &RunFeel::gloveGainColor);
+  f.add("fightGainOffset", &RunFeel::fightGainOffset);
+  f.add("gloveGainOffset", &RunFeel::gloveGainOffset);
 }
 
 void RunFeel::onStart() {
@@ -55,6 +61,10 @@ void RunFeel::onStart() {
     // The model's parts are the player's children; the root keeps the collider and moves on.
     model_.Take(e, player->object());
     if (auto* animator = player->object().get<engine::animation::Animator>()) playerAnimator_ = animator;
+    if (engine::ui::Text* gain = player->textLvUp.get()) {
+      gainText_ = gain;
+      if (auto* follower = gain->object().get<::WorldSpaceUi>()) gainFollower_ = follower;
+    }
     if (auto* shadow = player->object().get<engine::BlobShadow>()) {
       rootShadow_ = shadow;
       shadowDarkness_ = shadow->darkness;
@@ -122,10 +132,16 @@ void RunFeel::WatchPlayer() {
     playerState_ = state;
   }
   if (hp != playerHp_) {
+    if (hp > playerHp_) ShowGainAs(state == player->AttackState.get());
     StartPunch(playerPunch_);
     if (hp < playerHp_) Kick(hp > 0 ? hitShake : deathShake);
     playerHp_ = hp;
   }
+}
+
+void RunFeel::ShowGainAs(bool fight) {
+  if (engine::ui::Text* gain = gainText_.get()) gain->setColor(fight ? fightGainColor : gloveGainColor);
+  if (auto* follower = gainFollower_.get()) follower->SetRelativePositionToFollower(fight ? fightGainOffset : gloveGainOffset);
 }
 
 void RunFeel::WatchBoss() {

@@ -17,7 +17,10 @@
 //                                  `knockSeconds` (towards the track's middle), and a short slow
 //                                  motion of its fall (its animator at `slowMotion` for
 //                                  `hitSlowSeconds`); the red flash is HitFlash's (hit_flash.h)
-//   a won fight                    sparks where the fists meet
+//   a won fight                    sparks where the fists meet; its "+N" (the player's
+//                                  `textLvUp`) in `fightGainColor` at `fightGainOffset`, while a
+//                                  glove's is in `gloveGainColor` at `gloveGainOffset` (above
+//                                  the plate), so the two never look alike
 //   the boss fight begins          the finish tape breaks (the goal's "Banner" is scaled away,
 //                                  with sparks) and the model closes in to `strikeRange` in
 //                                  front of the boss over `approachSeconds`; the root stays at
@@ -46,11 +49,16 @@
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
+#include "platform/math/color.h"
 #include "platform/math/vec.h"
 
 namespace engine {
 class BlobShadow;
 }
+namespace engine::ui {
+class Text;
+}
+class WorldSpaceUi;
 namespace engine::animation {
 class Animator;
 }
@@ -108,6 +116,10 @@ class RunFeel : public engine::Component {
   float approachSeconds = 0.35f;
   float flinchDistance = 0.35f;
   float flinchSeconds = 0.2f;
+  engine::Color fightGainColor{1.f, 0.6f, 0.24f, 1.f};
+  engine::Color gloveGainColor{0.49f, 0.94f, 0.42f, 1.f};
+  engine::Vec3 fightGainOffset{0.f, 1.6f, 0.f};
+  engine::Vec3 gloveGainOffset{0.f, 3.6f, 0.f};
 
  private:
   struct Punch {
@@ -140,6 +152,7 @@ class RunFeel : public engine::Component {
   void Sparks(engine::Vec3 at);
   void PlayerDied();
   void BossFightBegan();
+  void ShowGainAs(bool fight);
   void SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds);
   void StartPunch(Punch& punch);
   void StepPunch(Punch& punch, float dt);
@@ -152,6 +165,8 @@ class RunFeel : public engine::Component {
   ModelNudge model_;
   ModelNudge bossModel_;
   engine::ObjectRef tape_;
+  engine::Ref<engine::ui::Text> gainText_;
+  engine::Ref<::WorldSpaceUi> gainFollower_;
   engine::Ref<engine::animation::Animator> playerAnimator_;
   Timed knock_;
   float knockSide_ = 1.f;

@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
+#include "platform/render/render_components.h"
 
 namespace Game::Scripts::Feel {
 
@@ -36,6 +37,8 @@ void ThrowAside::onTriggerEnter(engine::Collider& other) {
   slot.side = engine::Vec3{away < 0.f ? -1.f : 1.f, 0.f, 0.f};
   slot.elapsed = 0.f;
   thrown_ = true;
+  // Its shadow would stay in the lane under the runner; the thrown body casts none.
+  if (auto* shadow = target.get<engine::BlobShadow>()) shadow->darkness = 0.f;
 }
 
 void ThrowAside::onLateUpdate() {

@@ -6,8 +6,9 @@
 // (the player is in its AttackState) is thrown. The throw moves only the enemy's model (its
 // root's children, model_nudge.h) for the draw: sideways by `distance`, away from the runner
 // (to the track's outer side when they meet head on), `ahead` units further along the track,
-// in an arc `lift` units high, over `seconds` of real time, and it stays there. The enemy's
-// root, collider and state are the game's and stay where the rules have them.
+// in an arc `lift` units high, over `seconds` of real time, and it stays there; its root's
+// shadow is cleared, as the body has left it. The enemy's root, collider and state are the
+// game's and stay where the rules have them.
 //
 // The last `kThrown` thrown enemies are kept thrown; an older one goes back to where it lies,
 // far behind the camera by then. A frame costs the thrown ones' parts and nothing when there

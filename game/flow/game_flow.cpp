@@ -21,7 +21,9 @@
 #include "game/objects/label_plate.h"
 #include "game/player/player.h"
 #include "game/skins/wardrobe.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/particles/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -84,6 +86,8 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
   f.add("rewardMultiplier", &GameFlow::rewardMultiplier);
   f.add("rewardPlace", &GameFlow::rewardPlace);
   f.add("keepPlace", &GameFlow::keepPlace);
+  f.add("winConfetti", &GameFlow::winConfetti);
+  f.add("winConfettiDistance", &GameFlow::winConfettiDistance);
   f.add("endScreenDelay", &GameFlow::endScreenDelay);
   f.add("coverSeconds", &GameFlow::coverSeconds);
   f.add("music", &GameFlow::music);
@@ -267,6 +271,7 @@ void GameFlow::ShowEndScreen() {
   if (won_) {
     if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
     ShowSkinGoal();
+    Celebrate();
   } else {
     // Every loss ends on this one screen, whether or not the death showed the player's own.
     KeepPlayerLoseScreenHidden();
@@ -275,6 +280,20 @@ void GameFlow::ShowEndScreen() {
   RunRecord& record = RunRecord::Of(engine());
   record.AddFinishedGame(won_);
   Trace("screen", {{"screen", won_ ? "win" : "lose"}, {"finished", record.FinishedGames()}});
+}
+
+void GameFlow::Celebrate() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const engine::Transform& view = camera->transform();
+  // Low in the picture, so the burst rises through the screen behind its texts.
+  const engine::Vec3 at = view.position() + view.forward() * winConfettiDistance - view.up() * (0.35f * winConfettiDistance);
+  for (const auto& ref : winConfetti)
+    if (engine::particles::ParticleSystem* system = ref.get()) {
+      system->object().transform().setPosition(at);
+      system->stop();
+      system->play();
+    }
 }
 
 // ---------------------------------------------------------------- the end screen's buttons

@@ -18,8 +18,8 @@
 //              grows by one, and a win adds one to its Level and the coins earned (the coins
 //              that flew to the counter times `coinValue`, plus `winBonus`) to its CoinAmount.
 //              The win or lose effect plays; a loss also vibrates heavily.
-//   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
-//              reward offer) or the lose screen (dimmed, the lose title, "Retry") comes up and
+//   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, the way to the
+//              next skin, "Next", the reward offer, a burst of `winConfetti` before the camera) or the lose screen (dimmed, the lose title, "Retry") comes up and
 //              the game counts as finished in the run's record. After a loss the player's own
 //              lose screen (its `loseUI` canvas, which its death enables at once) is kept
 //              hidden from the decision on: until the end screen the player sees what hit
@@ -57,6 +57,9 @@
 
 namespace engine::ui {
 class Button;
+}
+namespace engine::particles {
+class ParticleSystem;
 }
 
 namespace Game::Scripts::Flow {
@@ -124,6 +127,9 @@ class GameFlow : public engine::Component {
   int rewardMultiplier = 3;
   std::string rewardPlace = "win_x3";
   std::string keepPlace = "lose_keep";
+  // Burst again in front of the camera when the win screen comes up, so the screen celebrates.
+  std::vector<engine::Ref<engine::particles::ParticleSystem>> winConfetti;
+  float winConfettiDistance = 7.f;
   float endScreenDelay = 1.5f;
   float coverSeconds = 0.5f;
   std::string music = "music";
@@ -136,6 +142,7 @@ class GameFlow : public engine::Component {
   void MakeRunObjects();
   void Decide(bool won);
   void ShowEndScreen();
+  void Celebrate();
   void AskForVideo(const std::string& place, const char* event, void (GameFlow::*paid)());
   void PayReward();
   void PayKept();
