@@ -5,6 +5,7 @@
 #include "game/characters/character.h"
 #include "game/characters/character_states.h"
 #include "game/feel/after_draw.h"
+#include "game/feel/burst.h"
 #include "game/feel/camera_shake.h"
 #include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
@@ -13,7 +14,6 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/particles/particle_system.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/text.h"
 
@@ -161,12 +161,7 @@ void RunFeel::WatchBoss() {
 void RunFeel::BossFell() {
   bossFell_ = true;
   Kick(bossFallShake);
-  const engine::Vec3 over = boss_->object().transform().position() + engine::Vec3{0.f, confettiHeight, 0.f};
-  for (const auto& ref : confetti)
-    if (engine::particles::ParticleSystem* system = ref.get()) {
-      system->object().transform().setPosition(over);
-      system->play();
-    }
+  BurstAt(confetti, boss_->object().transform().position() + engine::Vec3{0.f, confettiHeight, 0.f});
   if (auto* animator = bossAnimator_.get()) SlowDown(*animator, bossSpeed_, slowing_, slowUntil_, slowSeconds);
 }
 
@@ -179,13 +174,7 @@ void RunFeel::SlowDown(engine::animation::Animator& animator, float& speed, bool
 }
 
 void RunFeel::Sparks(engine::Vec3 at) {
-  const engine::Vec3 point = at + engine::Vec3{0.f, sparkHeight, 0.f};
-  for (const auto& ref : sparks)
-    if (engine::particles::ParticleSystem* system = ref.get()) {
-      system->object().transform().setPosition(point);
-      system->stop();
-      system->play();
-    }
+  BurstAt(sparks, at + engine::Vec3{0.f, sparkHeight, 0.f});
 }
 
 void RunFeel::PlayerDied() {

@@ -10,6 +10,7 @@
 #include "framework/scenes/gameplay.h"
 #include "framework/scenes/scene_manager.h"
 #include "framework/services/ads.h"
+#include "game/feel/burst.h"
 #include "game/flow/feedback.h"
 #include "game/flow/level_pickups.h"
 #include "game/flow/level_root.h"
@@ -23,7 +24,6 @@
 #include "game/skins/wardrobe.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
-#include "platform/particles/particle_system.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -287,13 +287,7 @@ void GameFlow::Celebrate() {
   if (!camera) return;
   const engine::Transform& view = camera->transform();
   // Low in the picture, so the burst rises through the screen behind its texts.
-  const engine::Vec3 at = view.position() + view.forward() * winConfettiDistance - view.up() * (0.35f * winConfettiDistance);
-  for (const auto& ref : winConfetti)
-    if (engine::particles::ParticleSystem* system = ref.get()) {
-      system->object().transform().setPosition(at);
-      system->stop();
-      system->play();
-    }
+  Game::Scripts::Feel::BurstAt(winConfetti, view.position() + view.forward() * winConfettiDistance - view.up() * (0.35f * winConfettiDistance));
 }
 
 // ---------------------------------------------------------------- the end screen's buttons
