@@ -52,6 +52,12 @@ void StartGate::onUpdate() {
     if (SkinShop* shop = skinShop.get()) shop->Close();
     return;
   }
+  // The shop fills the screen: the start screen's texts would show through it.
+  if (StartScreen* screen = startScreen.get()) {
+    const SkinShop* shop = skinShop.get();
+    const bool shopOpen = shop && shop->IsOpen();
+    if (screen->object().activeSelf() == shopOpen) screen->Show(!shopOpen);
+  }
   Hold(InputBelongsToInterface());
 }
 

@@ -18,7 +18,8 @@
 //
 // It also shows the start screen while the level waits, and opens the settings panel and the
 // skin shop from the start screen's buttons; the shop, like the panel, holds the level for as
-// long as it is open. Once the level has left Begin the gate lets go for good.
+// long as it is open, and the start screen is put away behind it meanwhile. Once the level
+// has left Begin the gate lets go for good.
 #pragma once
 
 #include <set>
