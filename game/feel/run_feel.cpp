@@ -14,7 +14,6 @@
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/render/render_components.h"
 #include "platform/ui/text.h"
 
 namespace Game::Scripts::Feel {
@@ -65,14 +64,6 @@ void RunFeel::onStart() {
       gainText_ = gain;
       if (auto* follower = gain->object().get<::WorldSpaceUi>()) gainFollower_ = follower;
     }
-    if (auto* shadow = player->object().get<engine::BlobShadow>()) {
-      rootShadow_ = shadow;
-      shadowDarkness_ = shadow->darkness;
-    }
-    // A shadow among the model's parts, dark only while the model stands off the root.
-    for (const ModelNudge::Part& part : model_.parts)
-      if (engine::Object* o = part.part.get())
-        if (auto* shadow = o->get<engine::BlobShadow>()) modelShadow_ = shadow;
   }
   if (engine::Object* goal = e.findWithTag("Goal"))
     for (engine::ObjectId id : goal->transform().childIds())
@@ -151,7 +142,15 @@ void RunFeel::WatchBoss() {
   if (hp == bossHp_) return;
   if (hp < bossHp_) {
     Kick(bossHitShake);
-    if (flinchSeconds > 0.f) flinch_.Start(flinchSeconds);
+    if (flinchSeconds > 0.f) {
+      flinch_.Start(flinchSeconds);
+      // Back, away from the player, in the boss's own axes (whichever way its model is built).
+      const engine::Transform& root = boss->object().transform();
+      engine::Vec3 away = root.position() - (player_ ? player_->object().transform().position() : root.position() - root.forward());
+      away.y = 0.f;
+      const float length = away.length();
+      flinchAway_ = length > 1e-4f ? root.rotation().inverse() * (away * (1.f / length)) : engine::Vec3{};
+    }
   }
   bossHp_ = hp;
   StartPunch(bossPunch_);
@@ -204,9 +203,6 @@ void RunFeel::BossFightBegan() {
   // Squarely in front of the boss, wherever the runner crossed the line.
   approachSide_ = engine::dot(toBoss, root.right());
   if (approachDistance_ <= 0.f) return;
-  // The shadow goes with the model: the root's stays at the goal, the model's own comes on.
-  if (auto* shadow = rootShadow_.get()) shadow->darkness = 0.f;
-  if (auto* shadow = modelShadow_.get()) shadow->darkness = shadowDarkness_;
   if (approachSeconds > 0.f) approach_.Start(approachSeconds);
   approached_ = true;
   EnsureModelTask();
@@ -248,12 +244,12 @@ void RunFeel::StepModels(float dt) {
     moved = true;
   }
   StepHitStop();
+  engine::Vec3 approach{};
   if (approached_) {
     approach_.Step(dt);
     const float t = approach_.Progress();
-    offset.z += approachDistance_ * t * (2.f - t);  // eases out as it arrives
-    offset.x += approachSide_ * t * (2.f - t);
-    moved = true;
+    const float eased = t * (2.f - t);  // eases out as it arrives
+    approach = {approachSide_ * eased, 0.f, approachDistance_ * eased};
   }
   if (knock_.seconds > 0.f) {
     knock_.Step(dt);
@@ -266,15 +262,24 @@ void RunFeel::StepModels(float dt) {
   } else {
     model_.Rest();
   }
+  // The approach moves the whole character, root and all, for the draw: its clips pose the
+  // model about the root, so the model must stand where the root is drawn. The root is the
+  // game's again right after the draw (PutModelBack), before anything simulates or reads it.
+  if (player && approached_) {
+    engine::Transform& root = player->object().transform();
+    rootBase_ = root.position();
+    root.setPosition(rootBase_ + root.rotation() * approach);
+    rootMoved_ = true;
+  }
+  model_.drawn = model_.drawn + approach;
   if (flinch_.Running()) {
     flinch_.Step(dt);
     const float back = 1.f - flinch_.Progress();
-    // The boss faces the player: back is along its own forward axis, negated.
-    bossModel_.Offset({0.f, 0.f, -flinchDistance * back * back});
+    bossModel_.Offset(flinchAway_ * (flinchDistance * back * back));
   } else {
     bossModel_.Rest();
   }
-  if (model_.moved || bossModel_.moved) EnsureModelTask();
+  if (model_.moved || bossModel_.moved || rootMoved_) EnsureModelTask();
 }
 
 void RunFeel::EndHitStop() {
@@ -285,6 +290,9 @@ void RunFeel::EndHitStop() {
 void RunFeel::PutModelBack() {
   model_.PutBack();
   bossModel_.PutBack();
+  if (!rootMoved_) return;
+  rootMoved_ = false;
+  if (Player* player = player_.get()) player->object().transform().setPosition(rootBase_);
 }
 
 bool RunFeel::ModelEffectsLeft() const { return holdLeft_ > 0 || approached_ || knock_.seconds > 0.f || flinch_.Running(); }

@@ -22,16 +22,16 @@
 //                                  glove's is in `gloveGainColor` at `gloveGainOffset` (above
 //                                  the plate), so the two never look alike
 //   the boss fight begins          the finish tape breaks (the goal's "Banner" is scaled away,
-//                                  with sparks) and the model closes in to `strikeRange` in
-//                                  front of the boss over `approachSeconds`; the root stays at
-//                                  the goal, its shadow handed to a shadow among the model's
-//                                  parts (a child with a BlobShadow, authored dark 0)
+//                                  with sparks) and the runner closes in to `strikeRange` in
+//                                  front of the boss over `approachSeconds`: for the draw only,
+//                                  the root (so its clips' poses and shadow go along) is moved
+//                                  in the late step and put back right after the draw
 //   a hit on the boss              the boss's model flinches back by `flinchDistance`, settling
 //                                  over `flinchSeconds`; the "-N" over it is NumberPop's
 // None of it touches the simulated clock or anything the rules read: the time scale stays 1,
 // the player's root and collider move as always (only its model's children are moved, in a
-// hit-stop, the approach to the boss and the knock-back, and put back right after each draw;
-// the boss's the same in a flinch), the camera is shaken after the brain has
+// hit-stop and the knock-back, the boss's in a flinch, and the player's root for the draw in
+// the approach to the boss; each is put back right after the draw), the camera is shaken after the brain has
 // placed it and put back after the draw (camera_shake.h), and the
 // boss's fall clip carries no events, so its slower pose changes no sound or trace line. Real
 // time drives the effects, so a frozen game (time scale 0) still settles them.
@@ -52,9 +52,6 @@
 #include "platform/math/color.h"
 #include "platform/math/vec.h"
 
-namespace engine {
-class BlobShadow;
-}
 namespace engine::ui {
 class Text;
 }
@@ -173,11 +170,11 @@ class RunFeel : public engine::Component {
   Timed approach_;
   float approachDistance_ = 0.f;
   float approachSide_ = 0.f;
-  engine::Ref<engine::BlobShadow> rootShadow_;
-  engine::Ref<engine::BlobShadow> modelShadow_;
-  float shadowDarkness_ = 0.35f;
+  bool rootMoved_ = false;  // the player's root stands where the approach draws it
+  engine::Vec3 rootBase_{};
   bool approached_ = false;  // the model stands at striking range from here on
   Timed flinch_;
+  engine::Vec3 flinchAway_{};  // unit, in the boss's own axes
   bool playerSlowing_ = false;
   float playerSpeed_ = 1.f;
   double playerSlowUntil_ = 0.0;

@@ -139,7 +139,9 @@ TEST(RunFeel, AtTheBossTheModelClosesInAndEachPunchFlinchesAndPopsItsNumber) {
   int hits = 0;
   ASSERT_TRUE(r.runUntil(
       [&] {
-        flinched = flinched || r.feel->BossModelOffset().z < -0.05f;
+        // Back, away from the player, whichever way the boss's model is built.
+        const engine::Vec3 drawnBack = boss->transform().rotation() * r.feel->BossModelOffset();
+        flinched = flinched || engine::dot(drawnBack, boss->transform().position() - player->object().transform().position()) > 0.05f;
         const int now = bossCharacter->GetHp();
         if (now < hp && hp > 0) {
           ++hits;
