@@ -4,7 +4,11 @@
 #include "game/characters/enemy.h"
 #include "game/characters/lv_up_anim.h"
 #include "game/feel/camera_shake.h"
+#include "game/feel/drag_hint.h"
+#include "game/feel/hit_flash.h"
+#include "game/feel/number_pop.h"
 #include "game/feel/run_feel.h"
+#include "game/feel/throw_aside.h"
 #include "game/flow/register_flow.h"
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
@@ -45,6 +49,10 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
   registry.add<FuryBar>();
   registry.add<Feel::RunFeel>();
   registry.add<Feel::CameraShake>();
+  registry.add<Feel::HitFlash>();
+  registry.add<Feel::NumberPop>();
+  registry.add<Feel::DragHint>();
+  registry.add<Feel::ThrowAside>();
   registry.add<Skins::Wardrobe>();
   registry.add<Item::Item>();
   Flow::registerFlowComponents(registry);

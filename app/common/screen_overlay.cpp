@@ -59,16 +59,13 @@ render::OverlayRect box(render::Rect rect, Color color, float corner, Vec2 ancho
 void appendAd(const ads::AdOnScreen& ad, render::RenderFrame& frame) {
   frame.overlay.push_back(box(kWholeScreen, kAdBackground, 0.f));
   frame.overlay.push_back(box({90.f, 560.f, 900.f, 800.f}, kAdPanel, 48.f));
+  // What a player sees of an ad: that it is one, and one countdown, in the corner where the
+  // close button comes. The placement is the game's bookkeeping and stays off the card.
+  frame.overlay.push_back(text("Ad", {90.f, 1120.f, 900.f, 160.f}, 120.f, kAccent));
   const bool rewarded = ad.kind == ads::AdKind::RewardedVideo;
-  frame.overlay.push_back(text(rewarded ? "Rewarded video" : "Advertisement", {90.f, 1180.f, 900.f, 120.f}, 72.f, kAccent));
-  if (!ad.placement.empty()) frame.overlay.push_back(text(ad.placement, {90.f, 1080.f, 900.f, 80.f}, 40.f, kTextDim));
-  std::string line;
-  if (ad.secondsLeft > 0.0) {
-    line = (rewarded ? "Reward in " : "Ad ends in ") + secondsText(ad.secondsLeft) + " s";
-  } else {
-    line = rewarded ? "Reward earned" : "Ad finished";
-  }
-  frame.overlay.push_back(text(line, {90.f, 820.f, 900.f, 120.f}, 56.f, kText));
+  const char* line = ad.secondsLeft > 0.0 ? (rewarded ? "Watch to the end for your reward" : "The game goes on after the ad")
+                                          : (rewarded ? "Reward earned" : "Ad finished");
+  frame.overlay.push_back(text(line, {90.f, 820.f, 900.f, 120.f}, 48.f, kText));
   if (ad.canClose) {
     render::OverlayRect button = box(kCloseButton, kAccent, 0.f, kTopRight);
     button.shape = render::OverlayShape::Ellipse;

@@ -5,13 +5,16 @@
 #include "game/characters/character.h"
 #include "game/characters/character_states.h"
 #include "game/feel/after_draw.h"
+#include "game/feel/burst.h"
 #include "game/feel/camera_shake.h"
+#include "game/objects/world_space_ui.h"
+#include "game/player/attack_boss_state.h"
 #include "game/player/player.h"
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/particles/particle_system.h"
+#include "platform/ui/text.h"
 
 namespace Game::Scripts::Feel {
 
@@ -32,6 +35,19 @@ void RunFeel::declareFields(engine::FieldList<RunFeel>& f) {
   f.add("confettiHeight", &RunFeel::confettiHeight);
   f.add("slowMotion", &RunFeel::slowMotion);
   f.add("slowSeconds", &RunFeel::slowSeconds);
+  f.add("sparks", &RunFeel::sparks);
+  f.add("sparkHeight", &RunFeel::sparkHeight);
+  f.add("knockDistance", &RunFeel::knockDistance);
+  f.add("knockSeconds", &RunFeel::knockSeconds);
+  f.add("hitSlowSeconds", &RunFeel::hitSlowSeconds);
+  f.add("strikeRange", &RunFeel::strikeRange);
+  f.add("approachSeconds", &RunFeel::approachSeconds);
+  f.add("flinchDistance", &RunFeel::flinchDistance);
+  f.add("flinchSeconds", &RunFeel::flinchSeconds);
+  f.add("fightGainColor", &RunFeel::fightGainColor);
+  f.add("gloveGainColor", &RunFeel::gloveGainColor);
+  f.add("fightGainOffset", &RunFeel::fightGainOffset);
+  f.add("gloveGainOffset", &RunFeel::gloveGainOffset);
 }
 
 void RunFeel::onStart() {
@@ -42,11 +58,16 @@ void RunFeel::onStart() {
     playerState_ = player->CurrentState();
     if (engine::ui::Text* label = player->Label()) playerPunch_ = {&label->object(), label->object().transform().localScale(), 0.f};
     // The model's parts are the player's children; the root keeps the collider and moves on.
-    const std::vector<engine::ObjectId>& children = player->object().transform().childIds();
-    model_.reserve(children.size());
-    for (engine::ObjectId id : children)
-      if (engine::Object* part = e.object(id)) model_.push_back({part, part->transform().localPosition()});
+    model_.Take(e, player->object());
+    if (auto* animator = player->object().get<engine::animation::Animator>()) playerAnimator_ = animator;
+    if (engine::ui::Text* gain = player->textLvUp.get()) {
+      gainText_ = gain;
+      if (auto* follower = gain->object().get<::WorldSpaceUi>()) gainFollower_ = follower;
+    }
   }
+  if (engine::Object* goal = e.findWithTag("Goal"))
+    for (engine::ObjectId id : goal->transform().childIds())
+      if (engine::Object* child = e.object(id); child && child->name() == "Banner") tape_ = child;
   if (engine::Object* bossObject = e.findWithTag("Boss")) {
     if (Character* boss = bossObject->get<Character>()) {
       boss_ = boss;
@@ -55,6 +76,7 @@ void RunFeel::onStart() {
       if (engine::ui::Text* label = boss->Label()) bossPunch_ = {&label->object(), label->object().transform().localScale(), 0.f};
     }
     if (auto* animator = bossObject->get<engine::animation::Animator>()) bossAnimator_ = animator;
+    bossModel_.Take(e, *bossObject);
   }
   // Added now, so that it comes after the camera's brain in the frame's order.
   if (engine::Camera* camera = engine::Camera::main()) {
@@ -67,12 +89,17 @@ void RunFeel::onLateUpdate() {
   const float dt = engine().time().unscaledDeltaTime;
   WatchPlayer();
   WatchBoss();
-  StepHitStop();
+  StepModels(dt);
   StepPunch(playerPunch_, dt);
   StepPunch(bossPunch_, dt);
-  if (slowing_ && engine().time().realtimeSinceStartup + 1e-9 >= slowUntil_) {
+  const double now = engine().time().realtimeSinceStartup + 1e-9;
+  if (slowing_ && now >= slowUntil_) {
     slowing_ = false;
     if (auto* animator = bossAnimator_.get()) animator->speed = bossSpeed_;
+  }
+  if (playerSlowing_ && now >= playerSlowUntil_) {
+    playerSlowing_ = false;
+    if (auto* animator = playerAnimator_.get()) animator->speed = playerSpeed_;
   }
 }
 
@@ -85,16 +112,27 @@ void RunFeel::WatchPlayer() {
     if (state == player->AttackState.get()) {
       StartHitStop();
       Kick(winShake);
+      const engine::Transform& root = player->object().transform();
+      Sparks(root.position() + root.forward() * 0.8f);
     } else if (state == player->DieState.get()) {
       Kick(deathShake);
+      PlayerDied();
+    } else if (state == player->BossFight()) {
+      BossFightBegan();
     }
     playerState_ = state;
   }
   if (hp != playerHp_) {
+    if (hp > playerHp_) ShowGainAs(state == player->AttackState.get());
     StartPunch(playerPunch_);
     if (hp < playerHp_) Kick(hp > 0 ? hitShake : deathShake);
     playerHp_ = hp;
   }
+}
+
+void RunFeel::ShowGainAs(bool fight) {
+  if (engine::ui::Text* gain = gainText_.get()) gain->setColor(fight ? fightGainColor : gloveGainColor);
+  if (auto* follower = gainFollower_.get()) follower->SetRelativePositionToFollower(fight ? fightGainOffset : gloveGainOffset);
 }
 
 void RunFeel::WatchBoss() {
@@ -102,7 +140,18 @@ void RunFeel::WatchBoss() {
   if (!boss) return;
   const int hp = boss->GetHp();
   if (hp == bossHp_) return;
-  if (hp < bossHp_) Kick(bossHitShake);
+  if (hp < bossHp_) {
+    Kick(bossHitShake);
+    if (flinchSeconds > 0.f) {
+      flinch_.Start(flinchSeconds);
+      // Back, away from the player, in the boss's own axes (whichever way its model is built).
+      const engine::Transform& root = boss->object().transform();
+      engine::Vec3 away = root.position() - (player_ ? player_->object().transform().position() : root.position() - root.forward());
+      away.y = 0.f;
+      const float length = away.length();
+      flinchAway_ = length > 1e-4f ? root.rotation().inverse() * (away * (1.f / length)) : engine::Vec3{};
+    }
+  }
   bossHp_ = hp;
   StartPunch(bossPunch_);
   if (hp <= 0 && !bossFell_) BossFell();
@@ -111,18 +160,52 @@ void RunFeel::WatchBoss() {
 void RunFeel::BossFell() {
   bossFell_ = true;
   Kick(bossFallShake);
-  const engine::Vec3 over = boss_->object().transform().position() + engine::Vec3{0.f, confettiHeight, 0.f};
-  for (const auto& ref : confetti)
-    if (engine::particles::ParticleSystem* system = ref.get()) {
-      system->object().transform().setPosition(over);
-      system->play();
-    }
-  if (auto* animator = bossAnimator_.get(); animator && slowMotion > 0.f && slowSeconds > 0.f) {
-    if (!slowing_) bossSpeed_ = animator->speed;
-    animator->speed = bossSpeed_ * slowMotion;
-    slowing_ = true;
-    slowUntil_ = engine().time().realtimeSinceStartup + slowSeconds;
+  BurstAt(confetti, boss_->object().transform().position() + engine::Vec3{0.f, confettiHeight, 0.f});
+  if (auto* animator = bossAnimator_.get()) SlowDown(*animator, bossSpeed_, slowing_, slowUntil_, slowSeconds);
+}
+
+void RunFeel::SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds) {
+  if (slowMotion <= 0.f || seconds <= 0.f) return;
+  if (!slowing) speed = animator.speed;
+  animator.speed = speed * slowMotion;
+  slowing = true;
+  until = engine().time().realtimeSinceStartup + seconds;
+}
+
+void RunFeel::Sparks(engine::Vec3 at) {
+  BurstAt(sparks, at + engine::Vec3{0.f, sparkHeight, 0.f});
+}
+
+void RunFeel::PlayerDied() {
+  Player* player = player_.get();
+  if (!player) return;
+  const engine::Transform& root = player->object().transform();
+  Sparks(root.position());
+  // Thrown towards the middle of the track, so the fall stays on it and in the picture.
+  knockSide_ = root.position().x > 0.f ? -1.f : 1.f;
+  if (knockSeconds > 0.f && knockDistance != 0.f) knock_.Start(knockSeconds);
+  if (auto* animator = playerAnimator_.get()) SlowDown(*animator, playerSpeed_, playerSlowing_, playerSlowUntil_, hitSlowSeconds);
+  EnsureModelTask();
+}
+
+void RunFeel::BossFightBegan() {
+  Player* player = player_.get();
+  Character* boss = boss_.get();
+  if (engine::Object* tape = tape_.get()) {
+    Sparks(tape->transform().position() - engine::Vec3{0.f, sparkHeight * 0.5f, 0.f});
+    tape->transform().setLocalScale({0.f, 0.f, 0.f});
   }
+  if (!player || !boss) return;
+  const engine::Transform& root = player->object().transform();
+  const engine::Vec3 toBoss = boss->object().transform().position() - root.position();
+  const float along = engine::dot(toBoss, root.forward());
+  approachDistance_ = std::max(0.f, along - strikeRange);
+  // Squarely in front of the boss, wherever the runner crossed the line.
+  approachSide_ = engine::dot(toBoss, root.right());
+  if (approachDistance_ <= 0.f) return;
+  if (approachSeconds > 0.f) approach_.Start(approachSeconds);
+  approached_ = true;
+  EnsureModelTask();
 }
 
 void RunFeel::Kick(float amplitude) {
@@ -140,25 +223,63 @@ void RunFeel::StartHitStop() {
   holdFrom_ = player->object().transform().position() - player->object().transform().forward() * (player->speed * engine().time().deltaTime);
   if (CameraShake* shake = shake_.get()) shake->Hold(hitStopFrames);
   // The held model is drawn so, and put back right after each draw.
-  if (!modelTask_) {
-    modelTask_ = true;
-    AfterDraw::Until<RunFeel, &RunFeel::AfterHitStopDraw>(*this);
-  }
+  EnsureModelTask();
 }
 
 void RunFeel::StepHitStop() {
   if (holdLeft_ <= 0) return;
-  Player* player = player_.get();
-  if (!player) {
-    holdLeft_ = 0;
-    return;
-  }
-  const engine::Transform& root = player->object().transform();
-  const engine::Vec3 moved = root.rotation().inverse() * (root.position() - holdFrom_);
-  for (HeldPart& held : model_)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition - moved);
-  modelMoved_ = true;
   --holdLeft_;
+}
+
+void RunFeel::StepModels(float dt) {
+  Player* player = player_.get();
+  if (!player) holdLeft_ = 0;
+  model_.drawn = bossModel_.drawn = engine::Vec3{};
+  // The offsets of what moves the player's model this frame, in the root's own axes.
+  engine::Vec3 offset{};
+  bool moved = false;
+  if (player && holdLeft_ > 0) {
+    const engine::Transform& root = player->object().transform();
+    offset = offset - root.rotation().inverse() * (root.position() - holdFrom_);
+    moved = true;
+  }
+  StepHitStop();
+  engine::Vec3 approach{};
+  if (approached_) {
+    approach_.Step(dt);
+    const float t = approach_.Progress();
+    const float eased = t * (2.f - t);  // eases out as it arrives
+    approach = {approachSide_ * eased, 0.f, approachDistance_ * eased};
+  }
+  if (knock_.seconds > 0.f) {
+    knock_.Step(dt);
+    const float t = knock_.Progress();
+    offset.x += knockSide_ * knockDistance * t * (2.f - t);  // and stays there: the run is over
+    moved = true;
+  }
+  if (player && moved) {
+    model_.Offset(offset);
+  } else {
+    model_.Rest();
+  }
+  // The approach moves the whole character, root and all, for the draw: its clips pose the
+  // model about the root, so the model must stand where the root is drawn. The root is the
+  // game's again right after the draw (PutModelBack), before anything simulates or reads it.
+  if (player && approached_) {
+    engine::Transform& root = player->object().transform();
+    rootBase_ = root.position();
+    root.setPosition(rootBase_ + root.rotation() * approach);
+    rootMoved_ = true;
+  }
+  model_.drawn = model_.drawn + approach;
+  if (flinch_.Running()) {
+    flinch_.Step(dt);
+    const float back = 1.f - flinch_.Progress();
+    bossModel_.Offset(flinchAway_ * (flinchDistance * back * back));
+  } else {
+    bossModel_.Rest();
+  }
+  if (model_.moved || bossModel_.moved || rootMoved_) EnsureModelTask();
 }
 
 void RunFeel::EndHitStop() {
@@ -167,15 +288,24 @@ void RunFeel::EndHitStop() {
 }
 
 void RunFeel::PutModelBack() {
-  if (!modelMoved_) return;
-  modelMoved_ = false;
-  for (HeldPart& held : model_)
-    if (engine::Object* part = held.part.get()) part->transform().setLocalPosition(held.basePosition);
+  model_.PutBack();
+  bossModel_.PutBack();
+  if (!rootMoved_) return;
+  rootMoved_ = false;
+  if (Player* player = player_.get()) player->object().transform().setPosition(rootBase_);
 }
 
-bool RunFeel::AfterHitStopDraw() {
+bool RunFeel::ModelEffectsLeft() const { return holdLeft_ > 0 || approached_ || knock_.seconds > 0.f || flinch_.Running(); }
+
+void RunFeel::EnsureModelTask() {
+  if (modelTask_) return;
+  modelTask_ = true;
+  AfterDraw::Until<RunFeel, &RunFeel::AfterModelDraw>(*this);
+}
+
+bool RunFeel::AfterModelDraw() {
   PutModelBack();
-  modelTask_ = holdLeft_ > 0;
+  modelTask_ = ModelEffectsLeft();
   return modelTask_;
 }
 

@@ -12,9 +12,26 @@
 //   the boss falls                 confetti (the `confetti` emitters, moved over the boss), a
 //                                  shake, and a slow motion of the fall: the boss's animator runs
 //                                  at `slowMotion` times its speed for `slowSeconds`
+//   the player's death (a saw, a   sparks (the `sparks` emitters, moved to the player's chest),
+//   stronger enemy)                a sideways knock-back of the model by `knockDistance` over
+//                                  `knockSeconds` (towards the track's middle), and a short slow
+//                                  motion of its fall (its animator at `slowMotion` for
+//                                  `hitSlowSeconds`); the red flash is HitFlash's (hit_flash.h)
+//   a won fight                    sparks where the fists meet; its "+N" (the player's
+//                                  `textLvUp`) in `fightGainColor` at `fightGainOffset`, while a
+//                                  glove's is in `gloveGainColor` at `gloveGainOffset` (above
+//                                  the plate), so the two never look alike
+//   the boss fight begins          the finish tape breaks (the goal's "Banner" is scaled away,
+//                                  with sparks) and the runner closes in to `strikeRange` in
+//                                  front of the boss over `approachSeconds`: for the draw only,
+//                                  the root (so its clips' poses and shadow go along) is moved
+//                                  in the late step and put back right after the draw
+//   a hit on the boss              the boss's model flinches back by `flinchDistance`, settling
+//                                  over `flinchSeconds`; the "-N" over it is NumberPop's
 // None of it touches the simulated clock or anything the rules read: the time scale stays 1,
-// the player's root and collider move as always (only its model's children are held back in
-// a hit-stop, and put back right after each draw), the camera is shaken after the brain has
+// the player's root and collider move as always (only its model's children are moved, in a
+// hit-stop and the knock-back, the boss's in a flinch, and the player's root for the draw in
+// the approach to the boss; each is put back right after the draw), the camera is shaken after the brain has
 // placed it and put back after the draw (camera_shake.h), and the
 // boss's fall clip carries no events, so its slower pose changes no sound or trace line. Real
 // time drives the effects, so a frozen game (time scale 0) still settles them.
@@ -28,11 +45,17 @@
 
 #include <vector>
 
+#include "game/feel/model_nudge.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
+#include "platform/math/color.h"
 #include "platform/math/vec.h"
 
+namespace engine::ui {
+class Text;
+}
+class WorldSpaceUi;
 namespace engine::animation {
 class Animator;
 }
@@ -61,6 +84,11 @@ class RunFeel : public engine::Component {
   int HitStopFramesLeft() const { return holdLeft_; }
   bool SlowMotion() const { return slowing_; }
   CameraShake* Shake() const { return shake_.get(); }
+  // The offsets the models were drawn with in the last frame, in their roots' own axes (zero
+  // when they were not moved); between frames the models are back where the game has them.
+  engine::Vec3 PlayerModelOffset() const { return model_.drawn; }
+  engine::Vec3 BossModelOffset() const { return bossModel_.drawn; }
+  bool PlayerSlowed() const { return playerSlowing_; }
 
   // Authored.
   float winShake = 0.12f;
@@ -76,6 +104,19 @@ class RunFeel : public engine::Component {
   float confettiHeight = 3.f;
   float slowMotion = 0.3f;
   float slowSeconds = 1.5f;
+  std::vector<engine::Ref<engine::particles::ParticleSystem>> sparks;
+  float sparkHeight = 1.2f;
+  float knockDistance = 0.8f;
+  float knockSeconds = 0.25f;
+  float hitSlowSeconds = 0.6f;
+  float strikeRange = 1.7f;
+  float approachSeconds = 0.35f;
+  float flinchDistance = 0.35f;
+  float flinchSeconds = 0.2f;
+  engine::Color fightGainColor{1.f, 0.6f, 0.24f, 1.f};
+  engine::Color gloveGainColor{0.49f, 0.94f, 0.42f, 1.f};
+  engine::Vec3 fightGainOffset{0.f, 1.6f, 0.f};
+  engine::Vec3 gloveGainOffset{0.f, 3.6f, 0.f};
 
  private:
   struct Punch {
@@ -83,9 +124,14 @@ class RunFeel : public engine::Component {
     engine::Vec3 baseScale{1.f, 1.f, 1.f};
     float left = 0.f;
   };
-  struct HeldPart {
-    engine::ObjectRef part;
-    engine::Vec3 basePosition{};
+  // Real-time effects of the model: `left` seconds to go of `seconds`.
+  struct Timed {
+    float left = 0.f;
+    float seconds = 0.f;
+    bool Running() const { return left > 0.f; }
+    float Progress() const { return seconds > 0.f ? 1.f - left / seconds : 1.f; }
+    void Start(float duration) { left = seconds = duration; }
+    void Step(float dt) { left = left > dt ? left - dt : 0.f; }
   };
 
   void WatchPlayer();
@@ -95,8 +141,16 @@ class RunFeel : public engine::Component {
   void StepHitStop();
   void EndHitStop();
   void PutModelBack();
-  // After each draw of a hit-stop; false once it is over.
-  bool AfterHitStopDraw();
+  // Puts the models back after each draw; false once nothing moves them any more.
+  bool AfterModelDraw();
+  bool ModelEffectsLeft() const;
+  void EnsureModelTask();
+  void StepModels(float dt);
+  void Sparks(engine::Vec3 at);
+  void PlayerDied();
+  void BossFightBegan();
+  void ShowGainAs(bool fight);
+  void SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds);
   void StartPunch(Punch& punch);
   void StepPunch(Punch& punch, float dt);
   void BossFell();
@@ -105,7 +159,25 @@ class RunFeel : public engine::Component {
   engine::Ref<Game::Scripts::Character::Character> boss_;
   engine::Ref<engine::animation::Animator> bossAnimator_;
   engine::Ref<CameraShake> shake_;
-  std::vector<HeldPart> model_;
+  ModelNudge model_;
+  ModelNudge bossModel_;
+  engine::ObjectRef tape_;
+  engine::Ref<engine::ui::Text> gainText_;
+  engine::Ref<::WorldSpaceUi> gainFollower_;
+  engine::Ref<engine::animation::Animator> playerAnimator_;
+  Timed knock_;
+  float knockSide_ = 1.f;
+  Timed approach_;
+  float approachDistance_ = 0.f;
+  float approachSide_ = 0.f;
+  bool rootMoved_ = false;  // the player's root stands where the approach draws it
+  engine::Vec3 rootBase_{};
+  bool approached_ = false;  // the model stands at striking range from here on
+  Timed flinch_;
+  engine::Vec3 flinchAway_{};  // unit, in the boss's own axes
+  bool playerSlowing_ = false;
+  float playerSpeed_ = 1.f;
+  double playerSlowUntil_ = 0.0;
   Punch playerPunch_;
   Punch bossPunch_;
   int playerHp_ = 0;
@@ -113,7 +185,6 @@ class RunFeel : public engine::Component {
   const Game::Scripts::Character::CharacterState* playerState_ = nullptr;
   bool bossFell_ = false;
   int holdLeft_ = 0;
-  bool modelMoved_ = false;
   bool modelTask_ = false;  // the after-draw task runs
   engine::Vec3 holdFrom_{};
   bool slowing_ = false;

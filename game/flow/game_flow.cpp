@@ -10,6 +10,7 @@
 #include "framework/scenes/gameplay.h"
 #include "framework/scenes/scene_manager.h"
 #include "framework/services/ads.h"
+#include "game/feel/burst.h"
 #include "game/flow/feedback.h"
 #include "game/flow/level_pickups.h"
 #include "game/flow/level_root.h"
@@ -18,7 +19,10 @@
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/level/outcome.h"
+#include "game/objects/label_plate.h"
 #include "game/player/player.h"
+#include "game/skins/wardrobe.h"
+#include "platform/camera/camera.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
@@ -82,6 +86,9 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
   f.add("winBonus", &GameFlow::winBonus);
   f.add("rewardMultiplier", &GameFlow::rewardMultiplier);
   f.add("rewardPlace", &GameFlow::rewardPlace);
+  f.add("keepPlace", &GameFlow::keepPlace);
+  f.add("winConfetti", &GameFlow::winConfetti);
+  f.add("winConfettiDistance", &GameFlow::winConfettiDistance);
   f.add("endScreenDelay", &GameFlow::endScreenDelay);
   f.add("coverSeconds", &GameFlow::coverSeconds);
   f.add("music", &GameFlow::music);
@@ -94,6 +101,7 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
 
 void GameFlow::onCreate() {
   s_instance = this;
+  Game::Scripts::LabelPlate::HideAll(false);
   sequence_ = LevelSequence{levels, repeatFrom, static_cast<std::uint32_t>(levelSeed)};
   ChooseLevel();
   const std::string& playFile = LevelLayout::PlayFile();
@@ -154,7 +162,10 @@ void GameFlow::onStart() {
     wire(w->nextButton.get(), &GameFlow::Next);
     wire(w->rewardButton.get(), &GameFlow::TakeReward);
   }
-  if (LoseScreen* l = loseScreen.get()) wire(l->retryButton.get(), &GameFlow::Retry);
+  if (LoseScreen* l = loseScreen.get()) {
+    wire(l->retryButton.get(), &GameFlow::Retry);
+    wire(l->keepButton.get(), &GameFlow::KeepCoins);
+  }
 
   if (!goal_)
     ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
@@ -167,6 +178,7 @@ void GameFlow::onStart() {
 
   PlayMusic(music);
   ShowCoins();
+  ShowSkinGoal();
   // The engine's counts at the level's first frame: a run that leaks shows them growing from
   // one level to the next.
   Trace("level", {{"level", levelNumber_},
@@ -176,6 +188,7 @@ void GameFlow::onStart() {
 }
 
 void GameFlow::onDestroy() {
+  Game::Scripts::LabelPlate::HideAll(false);
   if (!levelFile_.empty() && LevelLayout::LevelFileOverride() == levelFile_) LevelLayout::SetLevelFileOverride("");
 }
 
@@ -233,6 +246,8 @@ void GameFlow::Decide(bool won) {
   }
   const int collected = pickups ? pickups->CoinsCollected() : 0;
   coinsEarned_ = won ? saturatingAdd(winBonus, static_cast<std::int64_t>(collected) * coinValue) : 0;
+  // What a lost run picked up: not the player's, unless a video keeps it (KeepCoins).
+  coinsPicked_ = won ? 0 : saturatingAdd(0, static_cast<std::int64_t>(collected) * coinValue);
   if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) {
     profile->PlayCount(saturatingAdd(profile->PlayCount(), 1));
     if (won) {
@@ -258,12 +273,15 @@ void GameFlow::KeepPlayerLoseScreenHidden() {
 
 void GameFlow::ShowEndScreen() {
   phase_ = Phase::EndScreen;
+  Game::Scripts::LabelPlate::HideAll(true);
   if (won_) {
     if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+    ShowSkinGoal();
+    Celebrate();
   } else {
     // Every loss ends on this one screen, whether or not the death showed the player's own.
     KeepPlayerLoseScreenHidden();
-    if (LoseScreen* l = loseScreen.get()) l->Show();
+    if (LoseScreen* l = loseScreen.get()) l->Show(coinsPicked_);
   }
   RunRecord& record = RunRecord::Of(engine());
   FinishedGame game;
@@ -277,6 +295,14 @@ void GameFlow::ShowEndScreen() {
   game.gameSeconds = decidedAt_ - startedAt_;
   record.AddFinishedGame(std::move(game));
   Trace("screen", {{"screen", won_ ? "win" : "lose"}, {"finished", record.FinishedGames()}});
+}
+
+void GameFlow::Celebrate() {
+  const engine::Camera* camera = engine::Camera::main();
+  if (!camera) return;
+  const engine::Transform& view = camera->transform();
+  // Low in the picture, so the burst rises through the screen behind its texts.
+  Game::Scripts::Feel::BurstAt(winConfetti, view.position() + view.forward() * winConfettiDistance - view.up() * (0.35f * winConfettiDistance));
 }
 
 // ---------------------------------------------------------------- the end screen's buttons
@@ -296,37 +322,62 @@ void GameFlow::Retry() {
 
 void GameFlow::TakeReward() {
   if (phase_ != Phase::EndScreen || !won_ || rewardTaken_) return;
+  AskForVideo(rewardPlace, "reward", &GameFlow::PayReward);
+}
+
+void GameFlow::KeepCoins() {
+  if (phase_ != Phase::EndScreen || won_ || coinsKept_ || coinsPicked_ <= 0) return;
+  AskForVideo(keepPlace, "keep", &GameFlow::PayKept);
+}
+
+void GameFlow::PayReward() {
+  const std::int64_t extra = static_cast<std::int64_t>(coinsEarned_) * (rewardMultiplier - 1);
+  if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
+  coinsEarned_ = saturatingAdd(coinsEarned_, extra);
+  rewardTaken_ = true;
+  // The game was recorded when its end screen came up; the reward belongs to it.
+  if (RunRecord* record = RunRecord::Find(engine())) record->SetLastGameCoinsEarned(coinsEarned_);
+}
+
+void GameFlow::PayKept() {
+  if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) profile->CoinAmount(saturatingAdd(profile->CoinAmount(), coinsPicked_));
+  coinsKept_ = true;
+  // Kept coins are what this lost game earned, so the run's totals match the save.
+  if (RunRecord* record = RunRecord::Find(engine())) record->SetLastGameCoinsEarned(saturatingAdd(coinsEarned_, coinsPicked_));
+}
+
+void GameFlow::AskForVideo(const std::string& place, const char* event, void (GameFlow::*paid)()) {
   PlayEffect(clickSound);
   phase_ = Phase::Reward;
-  if (WinScreen* w = winScreen.get()) w->SetPressable(false);
+  SetEndScreenPressable(false);
   engine::Ref<GameFlow> self(this);
-  auto answered = [self](Plumvane::RewardedVideoState outcome) {
+  auto answered = [self, event, paid](Plumvane::RewardedVideoState outcome) {
     GameFlow* flow = self.get();
     if (!flow || flow->phase_ != Phase::Reward) return;
-    flow->Trace("reward", {{"outcome", std::string(Plumvane::rewardedVideoStateName(outcome))}});
-    if (outcome == Plumvane::RewardedVideoState::Watched) {
-      const std::int64_t extra = static_cast<std::int64_t>(flow->coinsEarned_) * (flow->rewardMultiplier - 1);
-      if (Plumvane::Profile* profile = Plumvane::Profile::Instance())
-        profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
-      flow->coinsEarned_ = saturatingAdd(flow->coinsEarned_, extra);
-      flow->rewardTaken_ = true;
-      // The game was recorded when its end screen came up; the reward belongs to it.
-      if (RunRecord* record = RunRecord::Find(flow->engine())) record->SetLastGameCoinsEarned(flow->coinsEarned_);
-    }
+    flow->Trace(event, {{"outcome", std::string(Plumvane::rewardedVideoStateName(outcome))}});
+    // Only a video watched to its end pays; any other answer gives the offer back.
+    if (outcome == Plumvane::RewardedVideoState::Watched) (flow->*paid)();
     flow->phase_ = Phase::EndScreen;
     if (WinScreen* w = flow->winScreen.get()) {
       w->SetCoins(flow->coinsEarned_);
       w->SetRewardOffered(!flow->rewardTaken_);
-      w->SetPressable(true);
     }
+    if (LoseScreen* l = flow->loseScreen.get()) l->SetKeepOffered(!flow->coinsKept_ && flow->coinsPicked_ > 0, flow->coinsPicked_);
+    flow->SetEndScreenPressable(true);
     flow->ShowCoins();
+    flow->ShowSkinGoal();
   };
   // The video may answer inside the request (one already in progress, none ready).
   if (Plumvane::Ads* ads = Plumvane::Ads::Instance()) {
-    ads->ShowRewardedVideo(rewardPlace, answered);
+    ads->ShowRewardedVideo(place, answered);
   } else {
     answered(Plumvane::RewardedVideoState::NotReady);
   }
+}
+
+void GameFlow::SetEndScreenPressable(bool pressable) {
+  if (WinScreen* w = winScreen.get()) w->SetPressable(pressable);
+  if (LoseScreen* l = loseScreen.get()) l->SetPressable(pressable);
 }
 
 // ---------------------------------------------------------------- between games
@@ -334,8 +385,7 @@ void GameFlow::TakeReward() {
 void GameFlow::Leave(int levelToPlay, const char* event) {
   phase_ = Phase::Leaving;
   levelToPlay_ = levelToPlay;
-  if (WinScreen* w = winScreen.get()) w->SetPressable(false);
-  if (LoseScreen* l = loseScreen.get()) l->SetPressable(false);
+  SetEndScreenPressable(false);
   Trace(event, {{"level", levelToPlay}});
   engine::Ref<GameFlow> self(this);
   // The capping rules decide; the callback runs when the request is turned down (at once) or
@@ -368,6 +418,16 @@ void GameFlow::Reload() {
 }
 
 // ---------------------------------------------------------------- views and queries
+
+void GameFlow::ShowSkinGoal() {
+  Plumvane::Profile* profile = Plumvane::Profile::Instance();
+  const Game::Scripts::Skins::Wardrobe* wardrobe = Game::Scripts::Skins::Wardrobe::Instance();
+  const Game::Scripts::Skins::Skin* next = profile && wardrobe ? Game::Scripts::Skins::NextSkinToBuy(*profile, wardrobe->Catalogue()) : nullptr;
+  const std::string name = next ? next->name : std::string();
+  const int price = next ? next->price : 0;
+  if (StartScreen* s = startScreen.get()) s->SetTeaser(name, price, next != nullptr);
+  if (WinScreen* w = winScreen.get()) w->SetSkinGoal(name, profile ? profile->CoinAmount() : 0, price, next != nullptr);
+}
 
 void GameFlow::ShowCoins() {
   Hud* h = hud.get();

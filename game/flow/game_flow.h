@@ -20,16 +20,20 @@
 //              grows by one, and a win adds one to its Level and the coins earned (the coins
 //              that flew to the counter times `coinValue`, plus `winBonus`) to its CoinAmount.
 //              The win or lose effect plays; a loss also vibrates heavily.
-//   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, "Next", the
-//              reward offer) or the lose screen (dimmed, the lose title, "Retry") comes up and
-//              the game counts as finished in the run's record, with what it came to. After a
-//              loss the player's own lose screen (its `loseUI` canvas, which its death enables
-//              at once) is kept hidden from the decision on: until the end screen the player
-//              sees what hit them, and then the flow's lose screen takes its place, so that one dimming
+//   EndScreen  `endScreenDelay` game seconds later the win screen (coins earned, the way to the
+//              next skin, "Next", the reward offer, a burst of `winConfetti` before the camera)
+//              or the lose screen (dimmed, the lose title, "Retry", the offer to keep the run's
+//              coins for a video) comes up and the game counts as finished in the run's record,
+//              with what it came to. After a loss the player's own lose screen (its `loseUI`
+//              canvas, which its death enables at once) is kept hidden from the decision on:
+//              until the end screen the player sees what hit them, and then the flow's lose
+//              screen takes its place, so that one dimming
 //              covers the whole screen, the counters on the flow's canvas included.
 //   Reward     the reward offer asks for a rewarded video at `rewardPlace`; only `Watched`
 //              pays: the coins earned are multiplied by `rewardMultiplier` (the difference is
 //              added to the profile) and the offer goes. Any other outcome gives the offer back.
+//              After a loss that picked coins up, the lose screen offers to keep them for a
+//              video at `keepPlace` (traced as `keep`): `Watched` adds them to the profile.
 //   Leaving    "Next" or "Retry" asks for an interstitial (Ads.ShowInterstitial, whose capping
 //              rules decide); when that request is done, the loading screen comes up and,
 //              `coverSeconds` of real time later, the scene manager reloads the gameplay scene
@@ -57,6 +61,9 @@
 
 namespace engine::ui {
 class Button;
+}
+namespace engine::particles {
+class ParticleSystem;
 }
 
 namespace Game::Scripts::Flow {
@@ -95,6 +102,7 @@ class GameFlow : public engine::Component {
   void Next();
   void Retry();
   void TakeReward();
+  void KeepCoins();
 
   Phase CurrentPhase() const { return phase_; }
   int LevelNumber() const { return levelNumber_; }
@@ -106,6 +114,8 @@ class GameFlow : public engine::Component {
   std::vector<Choice> Choices() const;
   // Writes the coins on the HUD: the profile's, plus those on their way while the level runs.
   void ShowCoins();
+  // The next skin to buy: teased on the start screen, and the coins' way to it on the win screen.
+  void ShowSkinGoal();
 
   // Authored.
   std::vector<std::string> levels;
@@ -121,6 +131,10 @@ class GameFlow : public engine::Component {
   int winBonus = 20;
   int rewardMultiplier = 3;
   std::string rewardPlace = "win_x3";
+  std::string keepPlace = "lose_keep";
+  // Burst again in front of the camera when the win screen comes up, so the screen celebrates.
+  std::vector<engine::Ref<engine::particles::ParticleSystem>> winConfetti;
+  float winConfettiDistance = 7.f;
   float endScreenDelay = 1.5f;
   float coverSeconds = 0.5f;
   std::string music = "music";
@@ -133,10 +147,16 @@ class GameFlow : public engine::Component {
   void MakeRunObjects();
   void Decide(bool won);
   void ShowEndScreen();
+  void Celebrate();
+  void AskForVideo(const std::string& place, const char* event, void (GameFlow::*paid)());
+  void PayReward();
+  void PayKept();
+  void SetEndScreenPressable(bool pressable);
   void Leave(int levelToPlay, const char* event);
   void Cover();
   void Reload();
   void ShowProgress();
+
   void KeepPlayerLoseScreenHidden();
   void Trace(const char* event, engine::TraceFields fields) const;
 
@@ -150,6 +170,8 @@ class GameFlow : public engine::Component {
   bool won_ = false;
   bool rewardTaken_ = false;
   int coinsEarned_ = 0;
+  int coinsPicked_ = 0;  // by a lost run, offered back for a video
+  bool coinsKept_ = false;
   int levelToPlay_ = 1;
   double startedAt_ = 0.0;
   double decidedAt_ = 0.0;

@@ -1,22 +1,33 @@
 #include "game/flow/screens.h"
 
+#include <algorithm>
+
 #include "platform/core/object.h"
 
 namespace Game::Scripts::Flow {
 
-std::string FormatNumber(const std::string& format, int n) {
-  static const std::string kMark = "{n}";
-  const std::string number = std::to_string(n);
+std::string FormatMarks(const std::string& format, std::initializer_list<std::pair<std::string_view, std::string>> marks) {
   std::string out;
   std::size_t from = 0;
-  for (std::size_t at = format.find(kMark); at != std::string::npos; at = format.find(kMark, from)) {
+  while (from < format.size()) {
+    // The earliest mark from here; text between marks is copied as it stands.
+    std::size_t at = std::string::npos;
+    const std::pair<std::string_view, std::string>* found = nullptr;
+    for (const auto& mark : marks)
+      if (std::size_t where = format.find(mark.first, from); where < at) {
+        at = where;
+        found = &mark;
+      }
+    if (!found) break;
     out.append(format, from, at - from);
-    out += number;
-    from = at + kMark.size();
+    out += found->second;
+    from = at + found->first.size();
   }
-  out.append(format, from, std::string::npos);
+  out.append(format, std::min(from, format.size()), std::string::npos);
   return out;
 }
+
+std::string FormatNumber(const std::string& format, int n) { return FormatMarks(format, {{"{n}", std::to_string(n)}}); }
 
 void ShowObject(engine::Object& object, bool shown) {
   if (object.activeSelf() != shown) object.setActive(shown);
@@ -55,8 +66,16 @@ void StartScreen::declareFields(engine::FieldList<StartScreen>& f) {
   f.add("settingsButton", &StartScreen::settingsButton);
   f.add("shopButton", &StartScreen::shopButton);
   f.add("levelFormat", &StartScreen::levelFormat);
+  f.add("teaserText", &StartScreen::teaserText);
+  f.add("teaserFormat", &StartScreen::teaserFormat);
 }
 void StartScreen::SetLevel(int level) { setText(levelText, FormatNumber(levelFormat, level)); }
+void StartScreen::SetTeaser(const std::string& skin, int price, bool shown) {
+  engine::ui::Text* t = teaserText.get();
+  if (!t) return;
+  if (shown) t->setText(FormatMarks(teaserFormat, {{"{skin}", skin}, {"{price}", std::to_string(price)}}));
+  ShowObject(t->object(), shown);
+}
 
 void WinScreen::declareFields(engine::FieldList<WinScreen>& f) {
   f.add("titleText", &WinScreen::titleText);
@@ -65,6 +84,20 @@ void WinScreen::declareFields(engine::FieldList<WinScreen>& f) {
   f.add("rewardButton", &WinScreen::rewardButton);
   f.add("titleFormat", &WinScreen::titleFormat);
   f.add("coinsFormat", &WinScreen::coinsFormat);
+  f.add("goal", &WinScreen::goal);
+  f.add("goalText", &WinScreen::goalText);
+  f.add("goalFill", &WinScreen::goalFill);
+  f.add("goalFormat", &WinScreen::goalFormat);
+  f.add("goalReachedFormat", &WinScreen::goalReachedFormat);
+}
+void WinScreen::SetSkinGoal(const std::string& skin, int coins, int price, bool shown) {
+  if (engine::Object* g = goal.get()) ShowObject(*g, shown);
+  if (!shown) return;
+  const bool reached = coins >= price;
+  setText(goalText, FormatMarks(reached ? goalReachedFormat : goalFormat,
+                                {{"{skin}", skin}, {"{n}", std::to_string(coins)}, {"{price}", std::to_string(price)}}));
+  if (engine::ui::Image* fill = goalFill.get())
+    fill->setFillAmount(price > 0 ? std::clamp(static_cast<float>(coins) / static_cast<float>(price), 0.f, 1.f) : 1.f);
 }
 void WinScreen::Show(int level, int coins, bool rewardOffered) {
   setText(titleText, FormatNumber(titleFormat, level));
@@ -82,11 +115,24 @@ void WinScreen::SetPressable(bool pressable) {
   Flow::SetPressable(rewardButton, pressable);
 }
 
-void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) { f.add("retryButton", &LoseScreen::retryButton); }
-void LoseScreen::Show() {
+void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) {
+  f.add("retryButton", &LoseScreen::retryButton);
+  f.add("keepButton", &LoseScreen::keepButton);
+  f.add("keepText", &LoseScreen::keepText);
+  f.add("keepFormat", &LoseScreen::keepFormat);
+}
+void LoseScreen::Show(int coinsPicked) {
+  SetKeepOffered(coinsPicked > 0, coinsPicked);
   SetPressable(true);
   ShowObject(object(), true);
 }
-void LoseScreen::SetPressable(bool pressable) { Flow::SetPressable(retryButton, pressable); }
+void LoseScreen::SetKeepOffered(bool offered, int coins) {
+  if (offered) setText(keepText, FormatNumber(keepFormat, coins));
+  if (engine::ui::Button* b = keepButton.get(); b && b->object().activeSelf() != offered) ShowObject(b->object(), offered);
+}
+void LoseScreen::SetPressable(bool pressable) {
+  Flow::SetPressable(retryButton, pressable);
+  Flow::SetPressable(keepButton, pressable);
+}
 
 }  // namespace Game::Scripts::Flow

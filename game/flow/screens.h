@@ -7,7 +7,10 @@
 // words live in the content. A reference left empty in the content is skipped.
 #pragma once
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
@@ -20,6 +23,8 @@ namespace Game::Scripts::Flow {
 
 // "{n}" in `format` replaced by the number (every occurrence).
 std::string FormatNumber(const std::string& format, int n);
+// Every occurrence of each mark (such as "{skin}") in `format` replaced by its text.
+std::string FormatMarks(const std::string& format, std::initializer_list<std::pair<std::string_view, std::string>> marks);
 
 // Shows the screen's object (true) or hides it; traced by the engine as `active`.
 void ShowObject(engine::Object& object, bool shown);
@@ -58,10 +63,15 @@ class StartScreen : public engine::Component {
   void SetLevel(int level);
   void Show(bool shown) { ShowObject(object(), shown); }
 
+  // The next skin to buy and its price, as a teaser; hidden when every skin is owned.
+  void SetTeaser(const std::string& skin, int price, bool shown);
+
   engine::Ref<engine::ui::Text> levelText;
   engine::Ref<engine::ui::Button> settingsButton;
   engine::Ref<engine::ui::Button> shopButton;
+  engine::Ref<engine::ui::Text> teaserText;
   std::string levelFormat = "LEVEL {n}";
+  std::string teaserFormat = "Next skin: {skin} for {price}";
 };
 
 // After a won level: the coins earned, "Next", and the offer to triple them with a video.
@@ -74,26 +84,40 @@ class WinScreen : public engine::Component {
   void SetCoins(int coins);
   void SetRewardOffered(bool offered);
   void SetPressable(bool pressable);
+  // How far the coins are towards the next skin to buy (a bar and a line); hidden when every
+  // skin is owned.
+  void SetSkinGoal(const std::string& skin, int coins, int price, bool shown);
 
   engine::Ref<engine::ui::Text> titleText;
   engine::Ref<engine::ui::Text> coinsText;
   engine::Ref<engine::ui::Button> nextButton;
   engine::Ref<engine::ui::Button> rewardButton;
+  engine::ObjectRef goal;  // holds the line and the bar: hidden as a whole
+  engine::Ref<engine::ui::Text> goalText;
+  engine::Ref<engine::ui::Image> goalFill;  // a bar filled from its left edge
   std::string titleFormat = "LEVEL {n} COMPLETE";
+  std::string goalFormat = "{skin}: {n} / {price}";
+  std::string goalReachedFormat = "{skin} is yours to buy!";
   std::string coinsFormat = "+{n}";
 };
 
-// After a lost level: the screen dimmed, the lose title and "Retry". It takes the place of the
+// After a lost level: the screen dimmed, the lose title, "Retry", and the offer to keep the
+// run's coins for a video when it picked some up. It takes the place of the
 // player's own lose screen, which the flow keeps hidden (game_flow.h).
 class LoseScreen : public engine::Component {
   ENGINE_COMPONENT(LoseScreen)
  public:
   static void declareFields(engine::FieldList<LoseScreen>& f);
-  void Show();
+  // `coinsPicked`: what the lost run picked up; above 0 the screen offers to keep it.
+  void Show(int coinsPicked = 0);
   void Hide() { ShowObject(object(), false); }
   void SetPressable(bool pressable);
+  void SetKeepOffered(bool offered, int coins);
 
   engine::Ref<engine::ui::Button> retryButton;
+  engine::Ref<engine::ui::Button> keepButton;
+  engine::Ref<engine::ui::Text> keepText;
+  std::string keepFormat = "KEEP {n} COINS";
 };
 
 }  // namespace Game::Scripts::Flow

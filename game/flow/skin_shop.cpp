@@ -1,5 +1,7 @@
 #include "game/flow/skin_shop.h"
 
+#include <algorithm>
+
 #include "framework/data/profile.h"
 #include "game/flow/feedback.h"
 #include "game/flow/game_flow.h"
@@ -37,6 +39,7 @@ void SkinShop::declareFields(engine::FieldList<SkinShop>& f) {
   f.add("wearText", &SkinShop::wearText);
   f.add("wornText", &SkinShop::wornText);
   f.add("tooDearText", &SkinShop::tooDearText);
+  f.add("boughtText", &SkinShop::boughtText);
   f.add("tileColor", &SkinShop::tileColor);
   f.add("wornTileColor", &SkinShop::wornTileColor);
   f.add("clickSound", &SkinShop::clickSound);
@@ -66,8 +69,13 @@ void SkinShop::MakeTiles() {
   for (int i = 0; i < count; ++i) {
     engine::Object& copy = engine().instantiate(*original, parent);
     copy.setName(original->name() + " " + std::to_string(i + 1));
-    if (auto* rect = copy.get<engine::ui::RectTransform>())
-      rect->setAnchoredPosition({firstTile.x + tileStep.x * static_cast<float>(i % perRow), firstTile.y + tileStep.y * static_cast<float>(i / perRow)});
+    if (auto* rect = copy.get<engine::ui::RectTransform>()) {
+      // A last row that is not full stands in the middle, under the full ones.
+      const int row = i / perRow;
+      const int inRow = std::min(perRow, count - row * perRow);
+      const float centring = 0.5f * tileStep.x * static_cast<float>(perRow - inRow);
+      rect->setAnchoredPosition({firstTile.x + centring + tileStep.x * static_cast<float>(i % perRow), firstTile.y + tileStep.y * static_cast<float>(row)});
+    }
     ShowObject(copy, true);
     SkinTile* tile = copy.get<SkinTile>();
     if (!tile) continue;
@@ -111,9 +119,15 @@ void SkinShop::Choose(int index) {
   if (!w) return;
   const Choice choice = w->Choose(index);
   PlayEffect(choice == Choice::Bought ? buySound : clickSound);
-  SetMessage(choice == Choice::TooDear ? tooDearText : "");
-  if (choice == Choice::Bought)
-    if (GameFlow* flow = GameFlow::Instance()) flow->ShowCoins();
+  if (choice == Choice::Bought) {
+    SetMessage(FormatMarks(boughtText, {{"{skin}", w->Catalogue()[static_cast<std::size_t>(index)].name}}));
+    if (GameFlow* flow = GameFlow::Instance()) {
+      flow->ShowCoins();
+      flow->ShowSkinGoal();  // the teaser moves on to the next one
+    }
+  } else {
+    SetMessage(choice == Choice::TooDear ? tooDearText : "");
+  }
   Refresh();
 }
 

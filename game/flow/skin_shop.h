@@ -5,9 +5,10 @@
 // authored hidden, so its creation (when the shop is first opened) makes its tiles: one copy of
 // the authored `tileTemplate` (a hidden object carrying a SkinTile) for each skin of the
 // running level's wardrobe (Wardrobe::Instance(), on the flow's object), laid out in `columns`
-// columns from `firstTile` by `tileStep` (reference pixels) under the template's parent. A press on a tile chooses its skin
+// columns from `firstTile` by `tileStep` (reference pixels) under the template's parent, a
+// last row that is not full centred under the others. A press on a tile chooses its skin
 // (Wardrobe::Choose): an owned one is put on, one the coins reach is bought and put on, any
-// other leaves everything as it was and says `tooDearText`. The player standing on the start
+// other leaves everything as it was and says `tooDearText`; a purchase says `boughtText`. The player standing on the start
 // screen is dressed at once. Tiles show the skin's colours, its name, and its price, or
 // `wearText` when owned, `wornText` when worn. The back button and the back key close it.
 //
@@ -79,6 +80,7 @@ class SkinShop : public engine::Component {
   std::string wearText = "WEAR";
   std::string wornText = "WORN";
   std::string tooDearText = "NOT ENOUGH COINS";
+  std::string boughtText = "{skin} IS YOURS!";  // said on a purchase
   engine::Color tileColor = engine::Color::white();
   engine::Color wornTileColor = engine::Color::white();
   std::string clickSound = "click";

@@ -5,6 +5,7 @@
 #include "game/flow/skin_shop.h"
 #include "game/level/level.h"
 #include "platform/core/engine.h"
+#include "platform/services/ad_overlay.h"
 #include "platform/ui/event_system.h"
 
 namespace Game::Scripts::Flow {
@@ -51,6 +52,12 @@ void StartGate::onUpdate() {
     if (SkinShop* shop = skinShop.get()) shop->Close();
     return;
   }
+  // The shop fills the screen: the start screen's texts would show through it.
+  if (StartScreen* screen = startScreen.get()) {
+    const SkinShop* shop = skinShop.get();
+    const bool shopOpen = shop && shop->IsOpen();
+    if (screen->object().activeSelf() == shopOpen) screen->Show(!shopOpen);
+  }
   Hold(InputBelongsToInterface());
 }
 
@@ -58,17 +65,20 @@ bool StartGate::InputBelongsToInterface() {
   const engine::Input& input = engine().input();
   const engine::ui::EventSystem* events = engine::ui::EventSystem::current();
   const bool panelOpen = PanelOpen();
+  // An ad hides the whole screen: a press on it (its close button, most often) is the ad's, and
+  // so is a finger that began on it and stays down after it has gone.
+  const bool adUp = engine::services::ads::adOnScreen();
   // A press belongs to the interface when a button takes it; what merely covers the screen
   // (the splash fading out, the loading screen) is not asked for anything by a press.
   auto onButton = [&](engine::Vec2 at) { return events && events->buttonAt(at) != nullptr; };
 
   bool belongs = panelOpen;
   for (const engine::Touch& t : input.touches()) {
-    if (t.phase == engine::TouchPhase::Began && (panelOpen || onButton(t.position))) interfaceFingers_.insert(t.fingerId);
+    if (t.phase == engine::TouchPhase::Began && (panelOpen || adUp || onButton(t.position))) interfaceFingers_.insert(t.fingerId);
     if (interfaceFingers_.count(t.fingerId)) belongs = true;
   }
   // A touch also drives the primary pointer; a mouse press is the pointer alone.
-  if (input.touchCount() == 0 && input.pointerWentDown() && onButton(input.pointerPosition())) belongs = true;
+  if (input.touchCount() == 0 && input.pointerWentDown() && (adUp || onButton(input.pointerPosition()))) belongs = true;
   // A finger that lifted this frame is gone from the next.
   for (const engine::Touch& t : input.touches())
     if (t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled) interfaceFingers_.erase(t.fingerId);

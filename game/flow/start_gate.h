@@ -7,15 +7,19 @@
 // the frames in which the input belongs to the interface: a mouse press that went down on a
 // button, a finger that began on one (for as long as it stays on the screen, including the
 // frame in which it lifts), and every frame while the settings panel is open (with every
-// finger that began while it was). What only covers the screen without a button (the splash
-// fading out, the loading screen) does not take presses.
+// finger that began while it was). An ad on screen (an interstitial shown between levels, over
+// the next level's start screen) takes every press made on it, and every finger that began on
+// it for as long as that finger stays down, so closing the ad never starts the run behind it.
+// What only covers the screen without a button (the splash fading out, the loading screen) does
+// not take presses.
 // In every other frame the level's step runs untouched, in the same frame as the press, so a
 // press elsewhere starts the run exactly as it would without the gate. Holding and releasing
 // are written to the trace by the engine (`enabled` lines of the Level component).
 //
 // It also shows the start screen while the level waits, and opens the settings panel and the
 // skin shop from the start screen's buttons; the shop, like the panel, holds the level for as
-// long as it is open. Once the level has left Begin the gate lets go for good.
+// long as it is open, and the start screen is put away behind it meanwhile. Once the level
+// has left Begin the gate lets go for good.
 #pragma once
 
 #include <set>

@@ -90,9 +90,16 @@ void LabelPlate::onLateUpdate() {
                                                              sleeping_.cameraPosition));
     return;
   }
+  // A beaten character's number is switched off: its plate goes with it, at once, instead of
+  // lingering as an empty box over the body. Under an end screen no plate shows.
+  if (const engine::ui::Text* l = label.get(); s_hidden || (l && !l->enabled())) {
+    ApplyAlpha(0.f);
+    return;
+  }
   engine::Transform& t = transform();
   engine::Transform* parent = t.parent();
-  const engine::Vec3 anchor = parent ? parent->transformPoint(baseLocalPosition_) : baseLocalPosition_;
+  const engine::Vec3 anchorLocal = baseLocalPosition_ + nudge_;
+  const engine::Vec3 anchor = parent ? parent->transformPoint(anchorLocal) : anchorLocal;
   const engine::Vec3 screen = camera->worldToScreenPoint(anchor);
   const float depth = screen.z;
   if (depth <= camera->nearClipPlane) {
@@ -132,8 +139,9 @@ void LabelPlate::onLateUpdate() {
     size_ = size;
     t.setLocalScale(baseLocalScale_ * size);
   }
-  if (shift != 0.f || shiftPixels_ != 0.f) {
+  if (shift != 0.f || shiftPixels_ != 0.f || nudged_) {
     shiftPixels_ = shift;
+    nudged_ = false;
     const engine::Vec3 world = anchor + camera->transform().right() * (shift / pixelsPerUnit);
     t.setLocalPosition(parent ? parent->inverseTransformPoint(world) : world);
   }
@@ -142,6 +150,13 @@ void LabelPlate::onLateUpdate() {
   // moved aside and keeps its size stays as it is until it could come nearer than that.
   const float still = std::max(fadeEnd, nearDistance);
   if (fadeEnd > fadeStart && depth > still && shift == 0.f && alpha_ == 0.f && size_ == 1.f) Sleep(*camera, depth - still);
+}
+
+void LabelPlate::SetNudge(engine::Vec3 local) {
+  if (local == nudge_) return;
+  nudge_ = local;
+  nudged_ = true;
+  sleeping_.on = false;
 }
 
 void LabelPlate::Sleep(const engine::Camera& camera, float slack) {

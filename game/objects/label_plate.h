@@ -15,6 +15,7 @@
 //     right axis, by at most its width, so its character's number stays whole and the plate
 //     still stands by its character; one that would need more (its character is leaving the
 //     picture) fades out instead.
+//   - a plate whose label has been switched off (its character beaten) shows nothing at all.
 // Only the look changes: the plate's own transform and the alpha of its two graphics, never a
 // collider, a tag, an enabled flag or the text.
 //
@@ -61,6 +62,16 @@ class LabelPlate : public engine::Component {
   float hudBand = 300.f;      // reference pixels at the top of the screen left to the HUD
   float hudFade = 80.f;       // reference pixels over which a plate fades below that band
 
+  // Moves the plate's anchor by an offset in its parent's axes: a feedback effect that draws
+  // the character's model away from its root (game/feel/model_nudge.h) takes the plate along,
+  // and the plate still keeps itself readable from there. Zero puts it back.
+  void SetNudge(engine::Vec3 local);
+  // While an end screen covers the level its text must not sit on plates: every plate shows
+  // nothing until this is cleared (the flow clears it for each new level).
+  static void HideAll(bool hidden) { s_hidden = hidden; }
+  static bool AllHidden() { return s_hidden; }
+  engine::Vec3 Nudge() const { return nudge_; }
+
   // What the last frame decided, for tests.
   float Alpha() const { return alpha_; }
   float SizeFactor() const { return size_; }
@@ -96,6 +107,9 @@ class LabelPlate : public engine::Component {
   engine::Ref<engine::Camera> camera_;
   bool started_ = false;
   engine::Vec3 baseLocalPosition_{};
+  static inline bool s_hidden = false;
+  engine::Vec3 nudge_{};
+  bool nudged_ = false;  // the nudge changed since the plate was last placed
   engine::Vec3 baseLocalScale_{1.f, 1.f, 1.f};
   engine::Vec2 worldSize_{};  // the plate's width and height in world units at its authored scale
   engine::Color backColor_{};

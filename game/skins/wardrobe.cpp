@@ -42,6 +42,12 @@ bool Owns(Plumvane::Profile& profile, const std::string& skinName) {
   return owned && std::find(owned->begin(), owned->end(), skinName) != owned->end();
 }
 
+const Skin* NextSkinToBuy(Plumvane::Profile& profile, const std::vector<Skin>& catalogue) {
+  for (const Skin& skin : catalogue)
+    if (!Owns(profile, skin.name)) return &skin;
+  return nullptr;
+}
+
 Choice ChooseSkin(Plumvane::Profile& profile, const Skin& skin) {
   if (skin.name.empty() || !profile.Skins()) return Choice::Unknown;
   if (Owns(profile, skin.name)) {

@@ -56,6 +56,9 @@ enum class Choice {
 Choice ChooseSkin(Plumvane::Profile& profile, const Skin& skin);
 // Whether the profile's record lists the skin as bought.
 bool Owns(Plumvane::Profile& profile, const std::string& skinName);
+// The first skin of the shop's order the profile has not bought (what the player saves up
+// for); none when every skin is owned.
+const Skin* NextSkinToBuy(Plumvane::Profile& profile, const std::vector<Skin>& catalogue);
 
 // Colours the model's "Body" and "Hat" (children at any depth below `model`, the first found
 // of each name) with the skin's colours, and a "Brim" below the hat a shade darker than the hat.

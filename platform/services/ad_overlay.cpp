@@ -57,6 +57,11 @@ ScreenOverlay screenOverlay() {
   return screenOverlayAt(engine ? engine->time().realtimeSinceStartup : 0.0);
 }
 
+bool adOnScreen() {
+  const SimulatedAdNetwork* network = simulated();
+  return network && network->showing();
+}
+
 bool pressAdClose() {
   SimulatedAdNetwork* network = simulated();
   return network && network->pressClose();

@@ -39,6 +39,8 @@ struct ScreenOverlay {
 };
 
 ScreenOverlay screenOverlay();
+// Whether an ad covers the screen now; cheap enough for every frame (nothing is copied).
+bool adOnScreen();
 // The same at a given real time (tests, and front-ends that keep their own clock).
 ScreenOverlay screenOverlayAt(double realSeconds);
 

@@ -7,6 +7,7 @@
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/level/outcome.h"
+#include "game/characters/character_states.h"
 #include "game/player/player.h"
 #include "framework/scenes/scene_manager.h"
 #include "platform/camera/camera.h"
@@ -92,14 +93,22 @@ TEST(LevelRun, TheGainPopsOverThePlayer) {
   ASSERT_NE(gain, nullptr);
   auto* text = gain->get<engine::ui::Text>();
   ASSERT_TRUE(r.runUntil([&] { return text->enabled(); }, 60 * 10)) << "no gain in the first ten seconds";
+  Player* player = Player::Instance();
+  const bool fight = player->CurrentState() == player->AttackState.get();
   r.w.frame();
-  // On screen, the "+N" stands on the player's figure, not over the track ahead of it.
+  // On screen, the "+N" stands over the player, not over the track ahead of it: a won fight's
+  // on its figure, a glove's above its head and plate, so the two never look alike.
   const engine::Camera* camera = engine::Camera::main();
-  const engine::Vec3 at = Player::Instance()->transform().position();
+  const engine::Vec3 at = player->transform().position();
   const engine::Vec3 feet = camera->worldToScreenPoint(at), head = camera->worldToScreenPoint(at + engine::Vec3{0.f, 2.2f, 0.f});
   const engine::Vec3 shown = gain->transform().position();
   EXPECT_GT(shown.y, feet.y);
-  EXPECT_LT(shown.y, head.y + 60.f);
+  if (fight) {
+    EXPECT_LT(shown.y, head.y + 60.f);
+  } else {
+    EXPECT_GT(shown.y, head.y + 60.f) << "a glove's gain stands clear of the plate";
+    EXPECT_LT(shown.y, head.y + 500.f);
+  }
   EXPECT_LT(std::abs(shown.x - feet.x), 150.f);
 }
 

@@ -146,12 +146,13 @@ Color authoredColour(const std::string& sceneFile, const std::vector<std::string
   return Color::fromRgba8((v << 8) | 0xffu);
 }
 
-// Where a centre-anchored element of the overlay lies, as fractions of a screen of the
+// Where an element of the overlay anchored at one point lies, as fractions of a screen of the
 // reference's shape (the screenshots are 540 x 960).
-Region centredElement(const std::vector<std::string>& path) {
+Region anchoredElement(const std::vector<std::string>& path) {
   nlohmann::json at = authoredField("scenes/Gameplay.json", path, "RectTransform", "anchoredPosition");
   nlohmann::json size = authoredField("scenes/Gameplay.json", path, "RectTransform", "sizeDelta");
-  float cx = 540.f + at[0].get<float>(), cy = 960.f + at[1].get<float>();
+  nlohmann::json anchor = authoredField("scenes/Gameplay.json", path, "RectTransform", "anchorMin");
+  float cx = 1080.f * anchor[0].get<float>() + at[0].get<float>(), cy = 1920.f * anchor[1].get<float>() + at[1].get<float>();
   float hw = size[0].get<float>() * 0.5f, hh = size[1].get<float>() * 0.5f;
   return {(cx - hw) / 1080.f, (cy - hh) / 1920.f, (cx + hw) / 1080.f, (cy + hh) / 1920.f};
 }
@@ -260,7 +261,7 @@ TEST_F(BossScreenshot, ShowsTheBossFromTheBossCameraWithTheHint) {
   Color hint = authoredColour("scenes/Gameplay.json", {"Gameplay", "Canvas", "Tap Fast"}, "Text");
   // Where the layout puts the hint (its rectangle in the scene); anything else of nearly the
   // same yellow there (the boss's eyes) is far fewer pixels than its letters.
-  Region band = centredElement({"Gameplay", "Canvas", "Tap Fast"});
+  Region band = anchoredElement({"Gameplay", "Canvas", "Tap Fast"});
   int hintPixels = countIn(pic(), band, [&](Picture::Rgb p) { return showsColour(p, hint, 8.f); });
   EXPECT_GT(hintPixels, 2500) << "no hint";
   // The boss camera looks across the arena: the sky fills the top of the picture.

@@ -4,6 +4,7 @@
 // on the start screen, and the sounds and vibrations of a played level.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,10 @@
 #include "game/level/level.h"
 #include "game/level/level_layout.h"
 #include "game/level/outcome.h"
+#include "game/objects/label_plate.h"
 #include "game/player/player.h"
+#include "platform/input/replay_source.h"
+#include "platform/services/ad_overlay.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -186,6 +190,44 @@ TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
   EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
 }
 
+// A lost run's coins are not the player's, but the lose screen offers them for a video: only
+// a watched one pays, any other answer leaves the offer there. No plate shows over the screen.
+TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
+  struct Case {
+    bool adsStarted;
+    const char* outcome;
+    bool paid;
+  };
+  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+    FlowWorld r;
+    if (c.adsStarted) Plumvane::Ads::Instance()->Init();
+    std::string error;
+    auto source = std::make_unique<engine::ReplaySource>();
+    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
+        << error;
+    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen)) << c.outcome;
+    ASSERT_FALSE(r.flow().Won());
+    const int picked = r.flow().pickups->CoinsCollected() * r.flow().coinValue;
+    ASSERT_GT(picked, 0) << "the replay picks coins up before the saw";
+    EXPECT_EQ(r.profile().CoinAmount(), 0);
+    Game::Scripts::Flow::LoseScreen* lose = r.flow().loseScreen.get();
+    ASSERT_TRUE(lose->keepButton->object().activeInHierarchy());
+    EXPECT_EQ(lose->keepText->text(), "Keep " + std::to_string(picked) + " coins with a video");
+    for (Game::Scripts::LabelPlate* plate : r.w.engine().findAll<Game::Scripts::LabelPlate>())
+      EXPECT_EQ(plate->Alpha(), 0.f) << plate->object().path();
+
+    r.tapButton(lose->keepButton);
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen, 60 * 30)) << c.outcome;
+    const auto answers = r.flowEvents("keep");
+    ASSERT_EQ(answers.size(), 1u) << c.outcome;
+    EXPECT_EQ(answers[0]["outcome"], c.outcome);
+    EXPECT_EQ(r.profile().CoinAmount(), c.paid ? picked : 0) << c.outcome;
+    EXPECT_EQ(lose->keepButton->object().activeInHierarchy(), !c.paid) << c.outcome;
+    EXPECT_TRUE(r.choice(Kind::Retry).has_value()) << c.outcome;
+  }
+}
+
 // Where a graphic comes in the draw order (later draws on top); -1 when it is not drawn.
 int drawPlace(const engine::Engine& e, const engine::Object& object) {
   const std::vector<engine::ui::GraphicItem> items = engine::ui::shownGraphics(e);
@@ -323,6 +365,32 @@ TEST(GameFlow, TheSettingsButtonOpensThePanelWithoutStartingTheRun) {
   EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
   r.frame();
   EXPECT_FALSE(r.w.find("Start Screen")->activeSelf());
+}
+
+// An interstitial comes up over the next level's start screen; the level waits behind it: a
+// press on the ad, and a finger that began on it and stays down, never start the run.
+TEST(GameFlow, TheStartScreenWaitsBehindAnAdOnScreen) {
+  namespace net = engine::services::ads;
+  FlowWorld r;
+  Plumvane::Ads::Instance()->Init();
+  ASSERT_TRUE(r.runUntil([] { return net::network().isInterstitialReady(); }, kMinute));
+  ASSERT_TRUE(net::network().showInterstitial("FS45").ok());
+  ASSERT_TRUE(r.runUntil([] { return net::adOnScreen(); }, 60));
+  r.tap({540.f, 960.f});
+  r.w.touch(engine::TouchPhase::Began, 540, 600, 0);  // down on the ad, and kept down after it
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  ASSERT_TRUE(r.runUntil([] { return !net::adOnScreen(); }, kMinute));
+  r.frames(3);
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Begin);
+  EXPECT_TRUE(r.flowEvents("play").empty());
+  EXPECT_TRUE(r.w.find("Start Screen")->activeSelf());
+  // Once it has gone, a new press starts the run as always.
+  r.w.touch(engine::TouchPhase::Ended, 540, 600, 0);
+  r.frame();
+  r.pressAndHold();
+  r.frame();
+  EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
 }
 
 TEST(GameFlow, APlayedLevelSoundsAndBuzzesAtItsHitsAndEndsOnTheWinJingle) {

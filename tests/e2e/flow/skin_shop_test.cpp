@@ -120,6 +120,10 @@ TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
   EXPECT_EQ(r.shop().coinsText->text(), std::to_string(400 - r.skin("Ninja").price));
   EXPECT_EQ(Game::Scripts::Flow::GameFlow::Instance()->hud->coinsText->text(), std::to_string(400 - r.skin("Ninja").price))
       << "the counter behind the shop follows";
+  EXPECT_EQ(r.shop().messageText->text(), "Ninja IS YOURS!");
+  EXPECT_EQ(r.w.find("Start Screen")->get<StartScreen>()->teaserText->text(),
+            "Next skin: Lime for " + std::to_string(r.skin("Lime").price) + " coins")
+      << "the teaser behind the shop moves on";
 
   // Too dear: nothing changes but the message.
   const int coins = r.profile().CoinAmount();
@@ -151,6 +155,32 @@ TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
   r.w.touch(engine::TouchPhase::Began, 540, 600, 0);
   r.frame();
   EXPECT_EQ(Level::Instance()->CurrentState(), Level::State::Play);
+}
+
+// The start screen names the next skin to save up for: the first in the shop's order not
+// yet bought, and nothing once every skin is owned.
+TEST(SkinShop, TheStartScreenTeasesTheNextSkinNotYetBought) {
+  struct Case {
+    std::vector<std::string> bought;
+    const char* next;  // nullptr: no teaser
+  };
+  const Case cases[] = {{{}, "Ninja"}, {{"Ninja"}, "Lime"}, {{"Lime"}, "Ninja"},
+                        {{"Ninja", "Lime", "Royal", "Lava", "Frost", "Gold"}, nullptr}};
+  for (const Case& c : cases) {
+    ShopWorld r;
+    for (const std::string& name : c.bought) r.profile().UnlockSkin(name);
+    r.load();
+    r.frames(3);
+    ASSERT_EQ(Wardrobe::Instance()->Catalogue().size(), 7u) << "the cases follow the shipped catalogue";
+    const auto* teaser = r.w.find("Start Screen")->get<StartScreen>()->teaserText.get();
+    ASSERT_NE(teaser, nullptr);
+    if (c.next) {
+      EXPECT_TRUE(teaser->object().activeInHierarchy()) << c.next;
+      EXPECT_EQ(teaser->text(), std::string("Next skin: ") + c.next + " for " + std::to_string(r.skin(c.next).price) + " coins");
+    } else {
+      EXPECT_FALSE(teaser->object().activeInHierarchy());
+    }
+  }
 }
 
 TEST(SkinShop, ASaveFileWrittenBeforeTheShopLoadsAndKeepsItsFormat) {

@@ -24,6 +24,18 @@ TEST(FlowTexts, TheNumberTakesEveryPlaceMarkedForIt) {
   EXPECT_EQ(FormatNumber("", 5), "");
 }
 
+TEST(FlowTexts, EachMarkTakesItsOwnTextWhereverItStands) {
+  const auto skin = [](const std::string& format) {
+    return FormatMarks(format, {{"{skin}", "Ninja"}, {"{n}", "40"}, {"{price}", "150"}});
+  };
+  EXPECT_EQ(skin("{skin}: {n} / {price}"), "Ninja: 40 / 150");
+  EXPECT_EQ(skin("{price}{n}{skin}{n}"), "15040Ninja40");
+  EXPECT_EQ(skin("no marks"), "no marks");
+  EXPECT_EQ(skin("{skin"), "{skin");
+  // A replacement is never read again as a mark.
+  EXPECT_EQ(FormatMarks("{a}{b}", {{"{a}", "{b}"}, {"{b}", "x"}}), "{b}x");
+}
+
 TEST(ClipEvents, OnlyNamesThatAskForASoundOrAStrengthAreActedOn) {
   struct Case {
     const char* name;

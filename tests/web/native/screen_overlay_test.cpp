@@ -68,21 +68,41 @@ TEST(ScreenOverlay, AnAdCoversTheWholeScreenWhateverItsShape) {
   }
 }
 
-TEST(ScreenOverlay, TheCountdownShowsWholeSecondsLeft) {
+// A player sees that it is an ad and one countdown (whole seconds until it may be closed, in
+// the close button's corner); never the placement, which is the game's bookkeeping.
+TEST(ScreenOverlay, TheCardSaysAdWithOneCountdownAndNoPlacement) {
   struct Case {
+    double untilClose;
     double left;
     bool rewarded;
+    const char* countdown;  // nullptr: the close button is there instead
     const char* line;
   };
-  const Case cases[] = {{2.1, false, "Ad ends in 3 s"}, {3.0, false, "Ad ends in 3 s"}, {0.0, false, "Ad finished"},
-                        {0.4, true, "Reward in 1 s"},   {0.0, true, "Reward earned"}};
+  const Case cases[] = {{2.1, 4.0, false, "3", "The game goes on after the ad"},
+                        {3.0, 4.0, false, "3", "The game goes on after the ad"},
+                        {0.4, 1.0, true, "1", "Watch to the end for your reward"},
+                        {0.0, 0.0, false, nullptr, "Ad finished"},
+                        {0.0, 0.0, true, nullptr, "Reward earned"}};
   for (const Case& c : cases) {
-    ads::ScreenOverlay overlay = adOnScreen(true, c.left);
+    ads::ScreenOverlay overlay = adOnScreen(c.untilClose <= 0.0, c.left);
     overlay.ad->kind = c.rewarded ? ads::AdKind::RewardedVideo : ads::AdKind::Interstitial;
+    overlay.ad->secondsUntilClose = c.untilClose;
     render::RenderFrame frame;
     appendScreenOverlay(overlay, frame);
-    EXPECT_TRUE(has(texts(frame), c.line)) << c.line;
-    EXPECT_TRUE(has(texts(frame), "FS45"));
+    const std::vector<std::string> shown = texts(frame);
+    EXPECT_TRUE(has(shown, "Ad")) << c.line;
+    EXPECT_TRUE(has(shown, c.line)) << c.line;
+    EXPECT_EQ(has(shown, "X"), c.countdown == nullptr) << c.line;
+    int countdowns = 0;
+    for (const std::string& t : shown) {
+      EXPECT_EQ(t.find("FS45"), std::string::npos) << t;
+      if (!t.empty() && t.find_first_not_of("0123456789") == std::string::npos) ++countdowns;
+      if (t.find(" s") != std::string::npos && t.find_first_of("0123456789") != std::string::npos) ++countdowns;
+    }
+    EXPECT_EQ(countdowns, c.countdown ? 1 : 0) << c.line;
+    if (c.countdown) {
+      EXPECT_TRUE(has(shown, c.countdown)) << c.line;
+    }
   }
 }
 
