@@ -6,9 +6,11 @@
 // Listens on 127.0.0.1:8080 unless told otherwise (--port 0 picks a free port; the
 // address is printed as "serving DIR at http://..."). Answers GET and HEAD for the files
 // under DIR only. Where the browser accepts it and the build left one, it sends the
-// precompressed NAME.br or NAME.gz with the matching Content-Encoding. Every answer says
-// no-cache, since the page changes with each build; a revalidation (If-Modified-Since) of a
-// file that has not changed since gets 304 Not Modified.
+// precompressed NAME.br or NAME.gz with the matching Content-Encoding. A file with its
+// content's hash in its name (NAME.0123456789.js: what a build's page loads) never changes,
+// so it may be kept for a year without asking again; every other answer says no-cache, since
+// the page, its manifest and its worker change with each build, and a revalidation
+// (If-Modified-Since) of a file that has not changed since gets 304 Not Modified.
 //
 // Also imported by the browser tests: startServer({ root, port, host }) resolves to
 // { url, port, close() }.
@@ -51,6 +53,14 @@ export function acceptedEncodings(header) {
     .filter((e) => e.q > 0)
     .sort((a, b) => b.q - a.q || a.order - b.order)
     .map((e) => e.name);
+}
+
+const HASHED_NAME = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+export const IMMUTABLE = 'public, max-age=31536000, immutable';
+
+// How long a browser may keep the answer for the file named `name`.
+export function cacheControlFor(name) {
+  return HASHED_NAME.test(name) ? IMMUTABLE : 'no-cache';
 }
 
 // Maps a request path to a file under root, or null when it would leave root.
@@ -96,7 +106,7 @@ async function handle(root, req, res) {
 
   const headers = {
     'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': cacheControlFor(path.basename(file)),
     'X-Content-Type-Options': 'nosniff',
     Vary: 'Accept-Encoding',
   };
