@@ -10,7 +10,8 @@
 // content's hash in its name (NAME.0123456789.js: what a build's page loads) never changes,
 // so it may be kept for a year without asking again; every other answer says no-cache, since
 // the page, its manifest and its worker change with each build, and a revalidation
-// (If-Modified-Since) of a file that has not changed since gets 304 Not Modified.
+// (If-None-Match, or If-Modified-Since without it) of a file that has not changed since gets
+// 304 Not Modified.
 //
 // Also imported by the browser tests: startServer({ root, port, host }) resolves to
 // { url, port, close() }.
@@ -79,6 +80,11 @@ export function resolveUnder(root, requestPath) {
   return full;
 }
 
+// The file's size and modification time (to the microsecond): its version as the server sees it.
+export function entityTag(st) {
+  return `"${st.size.toString(16)}-${Math.round(st.mtimeMs * 1000).toString(16)}"`;
+}
+
 async function regularFile(p) {
   try {
     const st = await fs.stat(p);
@@ -121,9 +127,17 @@ async function handle(root, req, res) {
     }
   }
   headers['Last-Modified'] = st.mtime.toUTCString();
-  // A browser revalidating its copy (no-cache) gets "not modified" while the file is the same.
+  // A tag that changes with the file even within the second (Last-Modified's resolution): a
+  // build published right after another must not be taken for it.
+  headers.ETag = entityTag(st);
+  // A browser revalidating its copy (no-cache) gets "not modified" while the file is the same;
+  // a tag, when sent, is what decides.
+  const tags = req.headers['if-none-match'];
   const since = Date.parse(req.headers['if-modified-since'] || '');
-  if (Number.isFinite(since) && Math.floor(st.mtimeMs / 1000) * 1000 <= since) {
+  const unchanged = tags !== undefined
+    ? tags.split(',').map((t) => t.trim()).some((t) => t === '*' || t === headers.ETag || t === 'W/' + headers.ETag)
+    : Number.isFinite(since) && Math.floor(st.mtimeMs / 1000) * 1000 <= since;
+  if (unchanged) {
     // Validators and caching only: a body's headers on an answer without one confuse clients.
     const { 'Content-Encoding': _encoding, 'Content-Type': _type, ...kept } = headers;
     res.writeHead(304, kept);

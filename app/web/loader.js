@@ -317,15 +317,23 @@
         return cache.put(d[0].url, new Response(d[1], { headers: { 'Content-Type': types[ext] || 'application/octet-stream' } }));
       }));
     }).catch(function () {}).then(function () {
-      return navigator.serviceWorker.register('sw.js');
+      // The worker's script is always asked of the server itself, never answered from the
+      // browser's HTTP cache, so a check sees a new build as soon as it is published.
+      return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
     }).then(function (registration) {
       var check = function () {
         state.updates += 1;
-        return registration.update().catch(function () {});  // offline: the next chance
+        // Asked of the registration as it is now: the object register() gave may predate
+        // the worker installed since.
+        return navigator.serviceWorker.getRegistration().then(function (current) {
+          return (current || registration).update();
+        }).catch(function (e) {  // offline: the next chance
+          state.updateError = String(e && e.message || e);
+        });
       };
       state.checkForUpdate = check;
       document.addEventListener('visibilitychange', function () {
-        if (document.visibilityState === 'visible') check();
+        if (document.visibilityState === 'visible') setTimeout(check, 0);
       });
       if (hadWorker) check();
       return untilThisBuildIsKept(registration);

@@ -29,8 +29,10 @@ var PAGE = './';
 var UNHASHED = [PAGE, 'manifest.webmanifest'];
 
 function fromNetwork(file) {
-  // Past the browser's HTTP cache too (revalidated, so an unchanged file costs a 304).
-  return fetch(new Request(file, { cache: 'no-cache' })).then(function (response) {
+  // Past the browser's HTTP cache, validators and all: these few kilobytes decide which build
+  // the cache holds, and a server's "not modified" may be wrong for a file replaced within
+  // the second.
+  return fetch(new Request(file, { cache: 'reload' })).then(function (response) {
     if (!response.ok) throw new Error('caching ' + file + ' failed (HTTP ' + response.status + ')');
     if (file !== PAGE) return response;
     return response.clone().text().then(function (text) {
@@ -59,7 +61,8 @@ self.addEventListener('install', function (event) {
       return got.then(function (response) { return cache.put(file, response); });
     }));
   }).catch(function (e) {
-    // Half a build must not be left to look like a whole one.
+    // Half a build must not be left to look like a whole one; the worker already there stays.
+    console.warn('Build ' + BUILD + ' was not installed: ' + (e && e.message || e));
     return caches.delete(CACHE).then(function () { throw e; });
   }).then(function () { return self.skipWaiting(); }));
 });
