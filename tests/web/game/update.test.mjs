@@ -6,6 +6,7 @@
 // runs (finish_page.cmake): build A as linked, build B with one byte more in its script.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { createHash } from 'node:crypto';
 import { existsSync } from 'node:fs';
 import { appendFile, cp, mkdir, mkdtemp, readdir, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
@@ -131,6 +132,25 @@ async function playOfflineAsB(pt, save) {
   // Only the browser's own lines about the stopped server's addresses may appear.
   assert.deepEqual(pt.errors.filter((e) => !/^Failed to load resource/.test(e)), []);
 }
+
+describe('the same link made into a page twice', () => {
+  test('gives the same file names and bytes', async () => {
+    const again = await makeBuild('a-again', null);
+    const names = (await readdir(builds.a.page)).sort();
+    assert.deepEqual((await readdir(again.page)).sort(), names);
+    for (const name of names) {
+      const [one, two] = await Promise.all([readFile(path.join(builds.a.page, name)), readFile(path.join(again.page, name))]);
+      assert.ok(one.equals(two), `${name} differs`);
+    }
+    // The link writes a random package id into the script, which would make every link a new
+    // script; the page carries one made of the content package's hash instead.
+    const script = await readFile(path.join(builds.a.page, builds.a.script), 'utf8');
+    const id = /"package_uuid":"([0-9a-f-]+)"/.exec(script)[1].replaceAll('-', '');
+    const data = (await readdir(builds.a.page)).find((n) => /^plumvane\.[0-9a-f]{10}\.data$/.test(n));
+    const sum = createHash('sha256').update(await readFile(path.join(builds.a.page, data))).digest('hex');
+    assert.equal(id, sum.slice(0, 32));
+  });
+});
 
 describe('after a new build is published', () => {
   test('the next visit installs it, and with the server stopped it plays, the save kept', async () => {
