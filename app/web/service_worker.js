@@ -29,10 +29,10 @@ var PAGE = './';
 var UNHASHED = [PAGE, 'manifest.webmanifest'];
 
 function fromNetwork(file) {
-  // Past the browser's HTTP cache, validators and all: these few kilobytes decide which build
-  // the cache holds, and a server's "not modified" may be wrong for a file replaced within
-  // the second.
-  return fetch(new Request(file, { cache: 'reload' })).then(function (response) {
+  // Revalidated with the server (a copy the page has just loaded costs a 304, not a second
+  // download). Should a server wrongly say "not modified" of a page replaced since, the
+  // build's stamp check below fails the install, and the next check tries again.
+  return fetch(new Request(file, { cache: 'no-cache' })).then(function (response) {
     if (!response.ok) throw new Error('caching ' + file + ' failed (HTTP ' + response.status + ')');
     if (file !== PAGE) return response;
     return response.clone().text().then(function (text) {
