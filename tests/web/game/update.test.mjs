@@ -14,7 +14,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import { launchBrowser, PHONE } from '../harness/browser.mjs';
-import { framesAfter, setVisibility, storedDataFolder, waitForStoredFile } from '../harness/game.mjs';
+import { cacheContents, framesAfter, setVisibility, storedDataFolder, waitForStoredFile } from '../harness/game.mjs';
 import { openPage } from '../harness/page.mjs';
 import { buildWeb, repoRoot } from '../harness/server.mjs';
 import { Fingers } from '../harness/touch.mjs';
@@ -68,17 +68,6 @@ after(async () => {
   await browser?.close();
   if (work) await rm(work, { recursive: true, force: true });
 });
-
-function cacheContents(page) {
-  return page.evaluate(async () => {
-    const out = {};
-    for (const name of await caches.keys()) {
-      const cache = await caches.open(name);
-      out[name] = (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
-    }
-    return out;
-  });
-}
 
 // The build the controlling worker keeps, as it answers itself.
 function workerBuild(page) {
@@ -152,18 +141,29 @@ describe('the same link made into a page twice', () => {
   });
 });
 
+// A player who visited build A, with its worker, its cache and a save: `then` goes on from
+// there with the page open, the server and the folder it serves.
+async function afterVisitingA(then) {
+  const served = await mkdtemp(path.join(work, 'served-'));
+  await publish(served, builds.a);
+  const server = await startServer({ root: served, port: 0 });
+  const pt = await openPage(browser, server.url + '?trace=1', { device: PHONE });
+  try {
+    await startLevel(pt);
+    await pt.page.waitForFunction(() => window.plumvaneWeb.offline === 'ready', null, { timeout: 20000 });
+    await waitForWorkerOf(pt, builds.a.build, builds.a.cache);
+    await waitForStoredFile(pt, SAVE);
+    await then(pt, server, served);
+  } finally {
+    await pt.close();
+    await server.close();
+  }
+}
+
 describe('after a new build is published', () => {
   test('the next visit installs it, and with the server stopped it plays, the save kept', async () => {
-    const served = await mkdtemp(path.join(work, 'served-'));
-    await publish(served, builds.a);
-    const server = await startServer({ root: served, port: 0 });
-    const pt = await openPage(browser, server.url + '?trace=1', { device: PHONE });
-    try {
-      await startLevel(pt);
-      await pt.page.waitForFunction(() => window.plumvaneWeb.offline === 'ready', null, { timeout: 20000 });
-      await waitForWorkerOf(pt, builds.a.build, builds.a.cache);
-      const save = (await waitForStoredFile(pt, SAVE))[SAVE].bytes;
-
+    await afterVisitingA(async (pt, server, served) => {
+      const save = (await storedDataFolder(pt.page))[SAVE].bytes;
       await publish(served, builds.b);
       const from = pt.trace.length;
       await pt.page.reload();
@@ -174,22 +174,11 @@ describe('after a new build is published', () => {
 
       await server.close();
       await playOfflineAsB(pt, save);
-    } finally {
-      await pt.close();
-      await server.close();
-    }
+    });
   });
 
   test('the open game installs it at its next return to the screen; only the new build stays cached', async () => {
-    const served = await mkdtemp(path.join(work, 'served-'));
-    await publish(served, builds.a);
-    const server = await startServer({ root: served, port: 0 });
-    const pt = await openPage(browser, server.url + '?trace=1', { device: PHONE });
-    try {
-      await startLevel(pt);
-      await pt.page.waitForFunction(() => window.plumvaneWeb.offline === 'ready', null, { timeout: 20000 });
-      await waitForStoredFile(pt, SAVE);
-
+    await afterVisitingA(async (pt, server, served) => {
       await publish(served, builds.b);
       // The player switches away and back: the page looks for a newer build.
       await setVisibility(pt.page, 'hidden');
@@ -214,9 +203,6 @@ describe('after a new build is published', () => {
       const save = (await storedDataFolder(pt.page))[SAVE].bytes;
       await server.close();
       await playOfflineAsB(pt, save);
-    } finally {
-      await pt.close();
-      await server.close();
-    }
+    });
   });
 });
