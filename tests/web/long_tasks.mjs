@@ -1,5 +1,12 @@
+// The page's main-thread tasks over 50 ms before its first frame, as the browser's long-task
+// observer reports them: three fresh loads without throttling, three at 4x CPU throttling.
+//
+//   node tests/web/long_tasks.mjs build-web/page
+//
+// A measurement, not a test: the figures move with the machine's load.
 import { launchBrowser, PHONE } from './harness/browser.mjs';
 import { startServer } from '../../scripts/web-serve.mjs';
+if (!process.argv[2]) throw new Error('usage: node tests/web/long_tasks.mjs PAGE_DIR');
 const server = await startServer({ root: process.argv[2], port: 0 });
 const browser = await launchBrowser();
 for (const rate of [1, 4]) for (let i = 0; i < 3; ++i) {
