@@ -6,9 +6,12 @@
 // Listens on 127.0.0.1:8080 unless told otherwise (--port 0 picks a free port; the
 // address is printed as "serving DIR at http://..."). Answers GET and HEAD for the files
 // under DIR only. Where the browser accepts it and the build left one, it sends the
-// precompressed NAME.br or NAME.gz with the matching Content-Encoding. Every answer says
-// no-cache, since the page changes with each build; a revalidation (If-Modified-Since) of a
-// file that has not changed since gets 304 Not Modified.
+// precompressed NAME.br or NAME.gz with the matching Content-Encoding. A file with its
+// content's hash in its name (NAME.0123456789.js: what a build's page loads) never changes,
+// so it may be kept for a year without asking again; every other answer says no-cache, since
+// the page, its manifest and its worker change with each build, and a revalidation
+// (If-None-Match, or If-Modified-Since without it) of a file that has not changed since gets
+// 304 Not Modified.
 //
 // Also imported by the browser tests: startServer({ root, port, host }) resolves to
 // { url, port, close() }.
@@ -53,6 +56,14 @@ export function acceptedEncodings(header) {
     .map((e) => e.name);
 }
 
+const HASHED_NAME = /\.[0-9a-f]{10}\.[a-z0-9]+$/;
+export const IMMUTABLE = 'public, max-age=31536000, immutable';
+
+// How long a browser may keep the answer for the file named `name`.
+export function cacheControlFor(name) {
+  return HASHED_NAME.test(name) ? IMMUTABLE : 'no-cache';
+}
+
 // Maps a request path to a file under root, or null when it would leave root.
 export function resolveUnder(root, requestPath) {
   let decoded;
@@ -67,6 +78,11 @@ export function resolveUnder(root, requestPath) {
   const full = path.join(root, relative);
   if (full !== root && !full.startsWith(root + path.sep)) return null;
   return full;
+}
+
+// The file's size and modification time (to the microsecond): its version as the server sees it.
+export function entityTag(st) {
+  return `"${st.size.toString(16)}-${Math.round(st.mtimeMs * 1000).toString(16)}"`;
 }
 
 async function regularFile(p) {
@@ -96,7 +112,7 @@ async function handle(root, req, res) {
 
   const headers = {
     'Content-Type': TYPES[path.extname(file).toLowerCase()] || 'application/octet-stream',
-    'Cache-Control': 'no-cache',
+    'Cache-Control': cacheControlFor(path.basename(file)),
     'X-Content-Type-Options': 'nosniff',
     Vary: 'Accept-Encoding',
   };
@@ -111,9 +127,17 @@ async function handle(root, req, res) {
     }
   }
   headers['Last-Modified'] = st.mtime.toUTCString();
-  // A browser revalidating its copy (no-cache) gets "not modified" while the file is the same.
+  // A tag that changes with the file even within the second (Last-Modified's resolution): a
+  // build published right after another must not be taken for it.
+  headers.ETag = entityTag(st);
+  // A browser revalidating its copy (no-cache) gets "not modified" while the file is the same;
+  // a tag, when sent, is what decides.
+  const tags = req.headers['if-none-match'];
   const since = Date.parse(req.headers['if-modified-since'] || '');
-  if (Number.isFinite(since) && Math.floor(st.mtimeMs / 1000) * 1000 <= since) {
+  const unchanged = tags !== undefined
+    ? tags.split(',').map((t) => t.trim()).some((t) => t === '*' || t === headers.ETag || t === 'W/' + headers.ETag)
+    : Number.isFinite(since) && Math.floor(st.mtimeMs / 1000) * 1000 <= since;
+  if (unchanged) {
     // Validators and caching only: a body's headers on an answer without one confuse clients.
     const { 'Content-Encoding': _encoding, 'Content-Type': _type, ...kept } = headers;
     res.writeHead(304, kept);

@@ -1,9 +1,10 @@
 # Turns an Emscripten executable into a browser page.
 #
 #   plumvane_web_page(<target>
-#     OUTPUT_DIR <dir>            # where index.html, <name>.js, .wasm, .data land
+#     OUTPUT_DIR <dir>            # the page: index.html, sw.js, the manifest, <name>.<hash>.js ...
 #     [NAME <name>]               # file name of the program's files (default: plumvane)
 #     [TITLE <text>]              # page title and loading-screen title
+#     [DESCRIPTION <text>]        # the page's description for search results and shares
 #     [PRELOAD <src>@<dst> ...]   # folders or files packed into the page's file system
 #     [EXCLUDE <pattern> ...])    # files of those folders left out (shell patterns on the full
 #                                 # source path, e.g. */CMakeLists.txt)
@@ -28,7 +29,7 @@ set(PLUMVANE_WEB_NODE_PATH "/usr/share/nodejs" CACHE PATH "NODE_PATH for Emscrip
 find_program(PLUMVANE_WEB_NODE node REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 
 function(plumvane_web_page TARGET)
-  cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE" "PRELOAD;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR;NAME;TITLE;DESCRIPTION" "PRELOAD;EXCLUDE" ${ARGN})
   if(NOT ARG_OUTPUT_DIR)
     message(FATAL_ERROR "plumvane_web_page(${TARGET}): OUTPUT_DIR is required")
   endif()
@@ -38,11 +39,17 @@ function(plumvane_web_page TARGET)
   if(NOT ARG_TITLE)
     set(ARG_TITLE "Plumvane runner")
   endif()
+  if(NOT ARG_DESCRIPTION)
+    set(ARG_DESCRIPTION "${ARG_TITLE}: a 3D runner game for phones. Steer with one finger, collect coins, beat the boss; plays offline after the first visit.")
+  endif()
 
+  # The link writes beside the build tree, not into the page: the page folder holds only
+  # what the page asks for (the hashed copies finish_page.cmake makes).
+  set(_link_dir "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}-link")
   set_target_properties(${TARGET} PROPERTIES
     OUTPUT_NAME "${ARG_NAME}"
     SUFFIX ".js"
-    RUNTIME_OUTPUT_DIRECTORY "${ARG_OUTPUT_DIR}")
+    RUNTIME_OUTPUT_DIRECTORY "${_link_dir}")
 
   # The link gets its NODE_PATH here, so that a plain `cmake --build build-web` works too.
   set_property(TARGET ${TARGET} PROPERTY RULE_LAUNCH_LINK
@@ -55,6 +62,15 @@ function(plumvane_web_page TARGET)
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
     -sALLOW_MEMORY_GROWTH=1
     -sMALLOC=emmalloc
+    # The glue keeps only what the page uses: the Module fields loader.js hands in, no
+    # eval-made code (the page's policy would refuse it), no script fallbacks for what every
+    # WebGL 2 browser has, no GL error bookkeeping (the renderer asks only where told to).
+    "-sINCOMING_MODULE_JS_API=[canvas,locateFile,instantiateWasm,onRuntimeInitialized,print,printErr,setStatus,onAbort,preRun]"
+    -sDYNAMIC_EXECUTION=0
+    -sTEXTDECODER=2
+    -sGL_TRACK_ERRORS=0
+    -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
+    -sSUPPORT_LONGJMP=0
     -lopenal -lidbfs.js
     "SHELL:--js-library ${PLUMVANE_WEB_DIR}/library_plumvane.js"
     "SHELL:--pre-js ${PLUMVANE_WEB_DIR}/pre.js")
@@ -91,8 +107,10 @@ function(plumvane_web_page TARGET)
   add_custom_command(TARGET ${TARGET} POST_BUILD
     COMMAND "${CMAKE_COMMAND}"
       "-DPAGE_DIR=${ARG_OUTPUT_DIR}"
+      "-DLINK_DIR=${_link_dir}"
       "-DNAME=${ARG_NAME}"
       "-DTITLE=${ARG_TITLE}"
+      "-DDESCRIPTION=${ARG_DESCRIPTION}"
       "-DHAS_DATA=${_has_data}"
       "-DSHELL=${PLUMVANE_WEB_DIR}/shell.html"
       "-DLOADER=${PLUMVANE_WEB_DIR}/loader.js"

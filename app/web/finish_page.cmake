@@ -1,17 +1,22 @@
 # Finishes a page after its program is linked (run with cmake -P by plumvane_web_page):
-#  1. a copy of each of the program's files (script, wasm, content package) under a name with
-#     its content's hash (NAME.<hash>.js ...), older copies removed: what the page loads;
+#  1. a copy of each of the program's files (script, wasm, content package), linked into
+#     LINK_DIR, under a name with its content's hash in PAGE_DIR (NAME.<hash>.js ...), older
+#     copies removed: what the page loads, and nothing else of the link;
 #  2. the app icons (ICONS_SCRIPT, drawn by node), also under hashed names, and
-#     manifest.webmanifest (name, icons, portrait, full screen, the game's colours);
-#  3. index.html from shell.html, with loader.js inlined and the list of the program's
-#     files (names, hashed names, uncompressed sizes, a version stamp);
+#     manifest.webmanifest (id, name, icons, portrait, full screen, the game's colours);
+#  3. index.html from shell.html, with loader.js inlined, the list of the program's files
+#     (names, hashed names, uncompressed sizes, a version stamp) and a Content-Security-Policy
+#     that lets in its own inline script and style by their hashes and nothing else inline;
 #  4. sw.js from SW_TEMPLATE: the service worker that caches all of the above, its cache named
 #     after a hash of every file, so that each build gets its own cache;
 #  5. for every served file, NAME.gz (gzip -9) and NAME.br (brotli, when installed), each kept
 #     only where it is smaller than the file itself.
-# Inputs: PAGE_DIR, NAME, TITLE, HAS_DATA, SHELL, LOADER, SW_TEMPLATE, ICONS_SCRIPT, NODE.
+# The same sources give the same bytes: the file packager's random package id is replaced by
+# one made from the content package's hash, and nothing here writes a time or a path.
+# Inputs: PAGE_DIR, LINK_DIR, NAME, TITLE, DESCRIPTION, HAS_DATA, SHELL, LOADER, SW_TEMPLATE,
+# ICONS_SCRIPT, NODE.
 
-foreach(_var PAGE_DIR NAME TITLE SHELL LOADER SW_TEMPLATE ICONS_SCRIPT NODE)
+foreach(_var PAGE_DIR LINK_DIR NAME TITLE DESCRIPTION SHELL LOADER SW_TEMPLATE ICONS_SCRIPT NODE)
   if(NOT DEFINED ${_var})
     message(FATAL_ERROR "finish_page.cmake: ${_var} is not set")
   endif()
@@ -21,9 +26,9 @@ endforeach()
 set(_theme "#8FC3EE")
 set(_icon_sizes 192 512)
 
-set(_script "${PAGE_DIR}/${NAME}.js")
-set(_wasm "${PAGE_DIR}/${NAME}.wasm")
-set(_data "${PAGE_DIR}/${NAME}.data")
+set(_script "${LINK_DIR}/${NAME}.js")
+set(_wasm "${LINK_DIR}/${NAME}.wasm")
+set(_data "${LINK_DIR}/${NAME}.data")
 foreach(_f "${_script}" "${_wasm}")
   if(NOT EXISTS "${_f}")
     message(FATAL_ERROR "finish_page.cmake: ${_f} was not written by the link")
@@ -33,12 +38,31 @@ if(HAS_DATA)
   if(NOT EXISTS "${_data}")
     message(FATAL_ERROR "finish_page.cmake: ${_data} was not written by the link")
   endif()
-else()
-  # Left over from a build that had content: the page must not serve it.
-  file(REMOVE "${_data}")
 endif()
-# The link's own outputs are not served under these names (only their hashed copies are).
-file(REMOVE "${_script}.gz" "${_script}.br" "${_wasm}.gz" "${_wasm}.br" "${_data}.gz" "${_data}.br")
+# What links of older trees left in the page folder under the plain names: nothing asks for it.
+foreach(_ext js wasm data)
+  file(REMOVE "${PAGE_DIR}/${NAME}.${_ext}" "${PAGE_DIR}/${NAME}.${_ext}.gz" "${PAGE_DIR}/${NAME}.${_ext}.br")
+endforeach()
+
+# The file packager stamps the script with a random package id (a key for a cache of the
+# package that this page does not use). One made from the package's own hash keeps the
+# script's bytes, and so its hashed name, the same from link to link of the same sources.
+if(HAS_DATA)
+  file(READ "${_script}" _script_text)
+  set(_uuid_pattern "\"package_uuid\":\"[0-9a-f-]+\"")
+  string(REGEX MATCH "${_uuid_pattern}" _found "${_script_text}")
+  if(NOT _found)
+    message(FATAL_ERROR "finish_page.cmake: ${_script} has no \"package_uuid\" to make reproducible: "
+      "the file packager's output changed")
+  endif()
+  file(SHA256 "${_data}" _data_sum)
+  string(REGEX REPLACE "^(........)(....)(....)(....)(............).*$" "\\1-\\2-\\3-\\4-\\5" _uuid "${_data_sum}")
+  string(REGEX REPLACE "${_uuid_pattern}" "\"package_uuid\":\"${_uuid}\"" _script_text "${_script_text}")
+  set(_script "${LINK_DIR}/${NAME}.page.js")
+  file(WRITE "${_script}.tmp" "${_script_text}")
+  file(COPY_FILE "${_script}.tmp" "${_script}" ONLY_IF_DIFFERENT)
+  file(REMOVE "${_script}.tmp")
+endif()
 
 # Copies SOURCE to <stem>.<hash>.<ext> in PAGE_DIR and removes the copies of earlier builds
 # (<stem>.<other hash>.<ext> and their compressed forms). OUT: the new file's name.
@@ -57,9 +81,11 @@ function(_hashed_copy SOURCE STEM EXT OUT)
   set(${OUT} "${_name}" PARENT_SCOPE)
 endfunction()
 
+# The entry of one program file in the page's list; its name is the one the program asks for.
 function(_file_entry PATH HASHED OUT)
   file(SIZE "${PATH}" _bytes)
-  get_filename_component(_name "${PATH}" NAME)
+  get_filename_component(_ext "${PATH}" LAST_EXT)
+  set(_name "${NAME}${_ext}")
   set(${OUT} "{\"name\": \"${_name}\", \"url\": \"${HASHED}\", \"bytes\": ${_bytes}}" PARENT_SCOPE)
 endfunction()
 
@@ -130,10 +156,40 @@ if(NOT _closing EQUAL -1)
 endif()
 # The loader goes in last, so that nothing in it is taken for a placeholder.
 string(REPLACE "@PLUMVANE_TITLE@" "${TITLE}" _html "${_html}")
+string(REPLACE "@PLUMVANE_DESCRIPTION@" "${DESCRIPTION}" _html "${_html}")
 string(REPLACE "@PLUMVANE_THEME@" "${_theme}" _html "${_html}")
 string(REPLACE "@PLUMVANE_ICON@" "${_small_icon}" _html "${_html}")
 string(REPLACE "@PLUMVANE_FILES@" "${_files}" _html "${_html}")
 string(REPLACE "@PLUMVANE_LOADER@" "${_loader}" _html "${_html}")
+
+# The policy names the page's one inline script and one inline style by their hashes, so an
+# injected one does not run. The program's script runs from a blob: of the bytes the loader
+# downloaded from the page's own origin, and its wasm is compiled from bytes too.
+function(_inline_hash HTML OPEN CLOSE OUT)
+  string(FIND "${HTML}" "${OPEN}" _at)
+  if(_at EQUAL -1)
+    message(FATAL_ERROR "finish_page.cmake: ${SHELL} has no ${OPEN}")
+  endif()
+  string(LENGTH "${OPEN}" _open_length)
+  math(EXPR _at "${_at} + ${_open_length}")
+  string(SUBSTRING "${HTML}" ${_at} -1 _rest)
+  string(FIND "${_rest}" "${CLOSE}" _end)
+  string(SUBSTRING "${_rest}" 0 ${_end} _body)
+  set(_tmp "${PAGE_DIR}/.inline-hash")
+  file(WRITE "${_tmp}" "${_body}")
+  execute_process(COMMAND "${NODE}" -e
+    "process.stdout.write(require('crypto').createHash('sha256').update(require('fs').readFileSync(process.argv[1])).digest('base64'))"
+    "${_tmp}" OUTPUT_VARIABLE _hash RESULT_VARIABLE _rc)
+  file(REMOVE "${_tmp}")
+  if(NOT _rc EQUAL 0 OR _hash STREQUAL "")
+    message(FATAL_ERROR "finish_page.cmake: hashing the inline ${OPEN} of ${SHELL} with node failed")
+  endif()
+  set(${OUT} "'sha256-${_hash}'" PARENT_SCOPE)
+endfunction()
+_inline_hash("${_html}" "<script>" "</script>" _script_hash)
+_inline_hash("${_html}" "<style>" "</style>" _style_hash)
+set(_csp "default-src 'none'; script-src ${_script_hash} blob: 'wasm-unsafe-eval'; style-src ${_style_hash}; img-src 'self'; connect-src 'self'; worker-src 'self'; manifest-src 'self'; base-uri 'none'; form-action 'none'; object-src 'none'")
+string(REPLACE "@PLUMVANE_CSP@" "${_csp}" _html "${_html}")
 file(WRITE "${PAGE_DIR}/index.html" "${_html}")
 
 # ---- sw.js: every file above, in a cache named after all of their contents.
@@ -150,6 +206,7 @@ foreach(_u IN LISTS _cached)
   string(APPEND _cached_json "\"${_u}\"")
 endforeach()
 file(READ "${SW_TEMPLATE}" _sw)
+string(REPLACE "@PLUMVANE_BUILD@" "${_version}" _sw "${_sw}")
 string(REPLACE "@PLUMVANE_CACHE_VERSION@" "${_cache_version}" _sw "${_sw}")
 string(REPLACE "@PLUMVANE_CACHE_FILES@" "[${_cached_json}]" _sw "${_sw}")
 file(WRITE "${PAGE_DIR}/sw.js" "${_sw}")

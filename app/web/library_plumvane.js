@@ -73,6 +73,7 @@ mergeInto(LibraryManager.library, {
 
   plumvane_web_page_visible__sig: 'i',
   plumvane_web_page_visible: function () {
+    if (typeof PlumvaneState.onScreen === 'function') return PlumvaneState.onScreen() ? 1 : 0;
     return (typeof document === 'object' && document.visibilityState === 'hidden') ? 0 : 1;
   },
 

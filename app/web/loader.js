@@ -34,6 +34,8 @@
     contextLosses: 0,
     contextRestores: 0,
     offline: null,
+    turned: false,         // a phone on its side: the "turn your phone" screen is up
+    updates: 0,            // checks for a newer build made by this page
     // When each step of the start ended (performance.now()), for the load-time figures.
     startTimes: {}
   };
@@ -55,9 +57,14 @@
   document.addEventListener('dblclick', stop);
   document.addEventListener('wheel', function (e) { if (e.ctrlKey) e.preventDefault(); }, { passive: false });
 
-  // ---- The canvas fills a portrait screen. A landscape window (a desktop, a phone on
-  // its side) gets a centred portrait column, since the game is laid out for portrait.
-  var PORTRAIT_ASPECT = 9 / 16;
+  // ---- The canvas fills a portrait screen up to 3:4 (a phone, a tablet upright); a wider
+  // one gets a centred column of that shape. A landscape window (a desktop) gets an upright
+  // phone's 9:16 column, since the game is laid out for portrait; a phone turned on its side
+  // gets the "turn your phone" screen instead of a narrow strip, and the game pauses (pre.js).
+  var PHONE_ASPECT = 9 / 16;
+  var WIDEST_PORTRAIT = 3 / 4;
+  var coarsePointer = window.matchMedia ? window.matchMedia('(pointer: coarse)') : null;
+  var turn = document.getElementById('turn');
   // The drawing buffer's pixels per CSS pixel: the device's, but at most MAX_PIXEL_RATIO and
   // at most MAX_BUFFER_PIXELS in all, since a phone's 3x screen has more pixels than its GPU
   // can fill 60 times a second. The program lays the game out for the device's pixels and
@@ -70,11 +77,20 @@
     if (pixels > MAX_BUFFER_PIXELS) dpr *= Math.sqrt(MAX_BUFFER_PIXELS / pixels);
     return dpr;
   }
+  function setTurned(turned) {
+    if (state.turned === turned) return;
+    state.turned = turned;
+    turn.hidden = !turned;
+    window.dispatchEvent(new Event('plumvane-turned'));
+  }
   function fitCanvas() {
     var w = window.innerWidth;
     var h = window.innerHeight;
-    if (w > h * PORTRAIT_ASPECT) {
-      w = Math.round(h * PORTRAIT_ASPECT);
+    var landscape = w > h;
+    setTurned(landscape && !!coarsePointer && coarsePointer.matches);
+    var widest = landscape ? PHONE_ASPECT : WIDEST_PORTRAIT;
+    if (w > h * widest) {
+      w = Math.round(h * widest);
       // Centred on a whole CSS pixel: a canvas at x.5 is drawn blurred, and touch and
       // mouse positions would be off by half a pixel.
       if ((window.innerWidth - w) % 2 !== 0) w -= 1;
@@ -127,13 +143,18 @@
     message.hidden = false;
   }
 
-  function fail(what) {
+  // advice: what the player can do; by default a reload, which helps with a passing fault.
+  function fail(what, advice) {
     if (state.phase === 'failed') return;
     state.phase = 'failed';
     state.error = what;
     console.error('The game could not start: ' + what);
-    showMessage('The game could not start', what + ' Reload the page to try again.');
+    showMessage('The game could not start', what + ' ' + (advice || 'Reload the page to try again.'));
   }
+  // A download the network refused: the game is not kept on this device yet (or not this
+  // build of it), and reloading offline cannot change that; being online once can.
+  var CONNECT_ONCE = 'Connect to the internet once and open the game again: ' +
+                     'it is then kept on this device and plays offline.';
 
   function setProgress() {
     var fraction = state.total > 0 ? Math.min(1, state.loaded / state.total) : 0;
@@ -196,7 +217,9 @@
       };
       return pump();
     }, function (e) {
-      throw new Error('Downloading ' + file.url + ' failed (' + (e && e.message || e) + ').');
+      var error = new Error('Downloading ' + file.url + ' failed (' + (e && e.message || e) + ').');
+      error.network = true;
+      throw error;
     });
   }
 
@@ -270,12 +293,15 @@
     script.onerror = function () { fail('The program script could not be run.'); };
     document.body.appendChild(script);
   }).catch(function (e) {
-    fail(String(e && e.message || e));
+    fail(String(e && e.message || e), e && e.network ? CONNECT_ONCE : null);
   });
 
   // ---- Offline: after the first frame, so it never slows the start. The files already
-  // downloaded go into a staging cache that the service worker's install takes them from
-  // (instead of downloading them again); the worker then keeps the whole build.
+  // downloaded go into this build's staging cache, which the service worker's install takes
+  // them from (instead of downloading them again); the worker then keeps the whole build.
+  // A worker of an older build may be there already: the browser is asked to look for this
+  // one now, and again whenever the page comes back to the screen (it may have been open for
+  // days); a newer worker takes over once installed, and the next start loads its build.
   function keepForOffline(downloaded) {
     if (!('serviceWorker' in navigator) || !window.caches || !window.isSecureContext) {
       state.offline = 'unsupported';
@@ -284,25 +310,88 @@
     state.offline = 'installing';
     var types = { js: 'text/javascript', wasm: 'application/wasm' };
     var staging = 'plumvane-staging-' + files.v;
-    // A page the worker already serves came from its cache: nothing to stage.
-    var toStage = navigator.serviceWorker.controller ? [] : downloaded;
+    var hadWorker = !!navigator.serviceWorker.controller;
     caches.open(staging).then(function (cache) {
-      return Promise.all(toStage.filter(function (d) { return d[0] && d[1]; }).map(function (d) {
+      return Promise.all(downloaded.filter(function (d) { return d[0] && d[1]; }).map(function (d) {
         var ext = d[0].url.split('.').pop();
         return cache.put(d[0].url, new Response(d[1], { headers: { 'Content-Type': types[ext] || 'application/octet-stream' } }));
       }));
     }).catch(function () {}).then(function () {
-      return navigator.serviceWorker.register('sw.js');
+      // The worker's script is always asked of the server itself, never answered from the
+      // browser's HTTP cache, so a check sees a new build as soon as it is published.
+      return navigator.serviceWorker.register('sw.js', { updateViaCache: 'none' });
+    }).then(function (registration) {
+      var check = function () {
+        state.updates += 1;
+        // Asked of the registration as it is now: the object register() gave may predate
+        // the worker installed since.
+        return navigator.serviceWorker.getRegistration().then(function (current) {
+          return (current || registration).update();
+        }).catch(function (e) {  // offline: the next chance
+          state.updateError = String(e && e.message || e);
+        });
+      };
+      state.checkForUpdate = check;
+      document.addEventListener('visibilitychange', function () {
+        if (document.visibilityState === 'visible') setTimeout(check, 0);
+      });
+      if (hadWorker) check();
+      return untilThisBuildIsKept(registration);
     }).then(function () {
-      return navigator.serviceWorker.ready;
-    }).then(function () {
-      // Installed (now or on an earlier visit): the worker has taken what it needed.
       return caches.delete(staging).catch(function () {});
     }).then(function () {
       state.offline = 'ready';
     }).catch(function (e) {
       state.offline = 'failed';
+      caches.delete(staging).catch(function () {});
       console.warn('The game will not play offline: its service worker could not be installed (' + (e && e.message || e) + ').');
+    });
+  }
+
+  // The build the worker keeps, as it says itself.
+  function buildOf(worker) {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      var timer = setTimeout(function () { resolve(null); }, 5000);
+      channel.port1.onmessage = function (e) { clearTimeout(timer); resolve(e.data && e.data.build); };
+      worker.postMessage({ ask: 'build' }, [channel.port2]);
+    });
+  }
+
+  // Resolves once the active worker keeps this page's build; fails when this build's worker
+  // could not be installed (it became redundant without ever being active).
+  function untilThisBuildIsKept(registration) {
+    return new Promise(function (resolve, reject) {
+      var settled = false;
+      var look = function () {
+        if (settled) return;
+        var active = registration.active;
+        if (!active) return;
+        buildOf(active).then(function (build) {
+          state.offlineBuild = build;
+          if (build === files.v && !settled) {
+            settled = true;
+            resolve();
+          }
+        });
+      };
+      var follow = function (worker) {
+        if (!worker) return;
+        worker.addEventListener('statechange', function () {
+          if (worker.state === 'activated') look();
+          else if (worker.state === 'redundant' && !settled && !registration.installing && !registration.waiting) {
+            buildOf(registration.active || worker).then(function (build) {
+              if (build !== files.v && !settled) {
+                settled = true;
+                reject(new Error('the worker of build ' + files.v + ' was not installed'));
+              }
+            });
+          }
+        });
+      };
+      follow(registration.installing || registration.waiting);
+      registration.addEventListener('updatefound', function () { follow(registration.installing); });
+      look();
     });
   }
 

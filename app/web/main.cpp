@@ -18,6 +18,26 @@ void runFrame() {
   if (!g_app->frame()) emscripten_cancel_main_loop();
 }
 
+// The start is cut into browser tasks of its own, so that the page answers (and paints its
+// loading screen) between them instead of being held for the whole start at once.
+void startGame(void*) {
+  // Lives as long as the page: the browser keeps calling its frames after the start.
+  g_app = new app::web::WebApp();
+  std::string error;
+  if (!g_app->start(&error)) {
+    // The page shows the reason in its message box, instead of a loading bar that never ends.
+    plumvane_web_fail(error.c_str());
+    return;
+  }
+  emscripten_set_main_loop(runFrame, 0, false);
+}
+
+void makeSounds(void*) {
+  // Before the game asks for its sounds: they are made here rather than downloaded.
+  app::web::addGeneratedSounds();
+  emscripten_async_call(startGame, nullptr, 0);
+}
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void plumvane_web_on_visibility(int visible) {
@@ -29,16 +49,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void plumvane_web_on_back(void) {
 }
 
 int main() {
-  // Before the game asks for its sounds: they are made here rather than downloaded.
-  app::web::addGeneratedSounds();
-  // Lives as long as the page: the browser keeps calling its frames after main returns.
-  g_app = new app::web::WebApp();
-  std::string error;
-  if (!g_app->start(&error)) {
-    // The page shows the reason in its message box, instead of a loading bar that never ends.
-    plumvane_web_fail(error.c_str());
-    return EXIT_FAILURE;
-  }
-  emscripten_set_main_loop(runFrame, 0, false);
+  emscripten_async_call(makeSounds, nullptr, 0);
   return EXIT_SUCCESS;
 }

@@ -3,7 +3,8 @@
 // It owns the parts of the page's life that must exist whatever the program does:
 //  - the data folder /data, kept in IndexedDB: loaded before main() runs (the run is
 //    held with a run dependency), written back after each change the program reports;
-//  - page visibility: pauses audio and tells the program when the page is hidden or shown;
+//  - the page on the screen: pauses audio and tells the program when the page is hidden,
+//    frozen or turned on its side, and when it is back;
 //  - the back key: Escape and the phone's back button (a history entry that traps it);
 //  - audio unlock: browsers keep an AudioContext suspended until the user touches the page.
 //
@@ -177,21 +178,45 @@ var PlumvaneBack = {
     window.addEventListener(type, gesture, { capture: true, passive: true });
   });
 
-  document.addEventListener('visibilitychange', function () {
-    var visible = document.visibilityState !== 'hidden';
-    if (visible === PlumvaneState.visible) return;
-    PlumvaneState.visible = visible;
-    if (visible) {
+  // The game runs while the page is on the screen: not hidden (another tab or app, a locked
+  // phone), not frozen by the browser (a background tab it stops to save power; the page may
+  // be discarded from there without another event), and not turned on its side on a phone
+  // (loader.js puts up its "turn your phone" screen). Any of them pauses it, and the last to
+  // go resumes it.
+  var frozen = false;
+  var onScreen = function () { return PlumvaneState.visible && !frozen && !PlumvaneState.turned; };
+  PlumvaneState.running = onScreen();
+  var follow = function () {
+    var running = onScreen();
+    if (running === PlumvaneState.running) return;
+    PlumvaneState.running = running;
+    if (running) {
       if (PlumvaneAudio.unlocked) PlumvaneAudio.resumeAll();
       plumvaneCallProgram('_plumvane_web_on_visibility', [1]);
     } else {
       PlumvaneAudio.suspendAll();
       // The program pauses first (its pause handlers may save); the page may then be closed
-      // while hidden, so what is pending is written back now rather than on a timer.
+      // while away, so what is pending is written back now rather than on a timer.
       plumvaneCallProgram('_plumvane_web_on_visibility', [0]);
       PlumvaneData.flush();
     }
+  };
+  PlumvaneState.onScreen = onScreen;
+  document.addEventListener('visibilitychange', function () {
+    PlumvaneState.visible = document.visibilityState !== 'hidden';
+    follow();
   });
+  document.addEventListener('freeze', function () {
+    frozen = true;
+    PlumvaneState.frozen = true;
+    follow();
+  });
+  document.addEventListener('resume', function () {
+    frozen = false;
+    PlumvaneState.frozen = false;
+    follow();
+  });
+  window.addEventListener('plumvane-turned', follow);
   window.addEventListener('pagehide', PlumvaneData.flush);
 
   window.addEventListener('keydown', function (e) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/common/screen_overlay.h"
+#include "app/web/service_records.h"
 #include "app/web/web_bridge.h"
 #include "platform/audio/audio_system.h"
 #include "platform/camera/screen.h"
@@ -126,7 +127,13 @@ bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
   // The save file, the preferences and the services' records are written to IndexedDB after
   // every change; the page merges the changes of one frame into one write.
   (void)engine::setAfterWriteHook([](const std::string& path) {
-    if (isInDataFolder(path)) plumvane_web_sync_data();
+    if (!isInDataFolder(path)) return;
+    // The records only grow, and all of the folder goes to IndexedDB: they are kept short.
+    std::string trimError;
+    if (isServiceRecord(path, kPlumvaneWebDataDir) &&
+        !trimRecordFile(path, kServiceRecordLimitBytes, kServiceRecordKeepBytes, &trimError))
+      engine::log::warning("web: " + trimError);
+    plumvane_web_sync_data();
   });
 
   (void)engine::device::setCurrent(std::make_unique<WebDevice>());

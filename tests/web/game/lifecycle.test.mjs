@@ -38,6 +38,41 @@ describe('a hidden page', () => {
   });
 });
 
+describe('a page the browser freezes, or a phone turned on its side', () => {
+  // Both take the game off the screen as hiding does: a pause, and a resume on return.
+  const cases = [
+    {
+      // The browser's own freeze (the DevTools protocol's) sends no events to a page on the
+      // screen; the events are sent as the browser would.
+      name: 'frozen (a background tab) and resumed',
+      away: (pt) => pt.page.evaluate(() => document.dispatchEvent(new Event('freeze'))),
+      back: (pt) => pt.page.evaluate(() => document.dispatchEvent(new Event('resume'))),
+    },
+    {
+      name: 'turned on its side and upright again',
+      away: (pt) => pt.page.setViewportSize({ width: 844, height: 390 }),
+      back: (pt) => pt.page.setViewportSize({ width: 390, height: 844 }),
+    },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const { pt } = await openLevel(suite);
+      const from = pt.trace.length;
+      await c.away(pt);
+      await new Promise((r) => setTimeout(r, 1000));
+      await c.back(pt);
+      const [paused, resumed] = await pt.waitForEvents('pause', { from, count: 2, timeout: 5000 });
+      assert.equal(paused.paused, true);
+      assert.equal(resumed.paused, false);
+      assert.equal(resumed.f, paused.f, 'no frame ran while away');
+      await framesAfter(pt, 5);
+      assert.equal(pt.events('pause').length, 2, 'one pause and one resume');
+      assert.deepEqual(pt.errors, []);
+      await pt.close();
+    });
+  }
+});
+
 describe('sound', () => {
   test('waits for the first touch, as a phone requires', async () => {
     const { pt, fingers } = await openLevel(suite, { init: phoneAutoplayPolicy });

@@ -6,7 +6,7 @@ import { readFile } from 'node:fs/promises';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { framesAfter, openLevel } from '../harness/game.mjs';
+import { cacheContents, framesAfter, openLevel } from '../harness/game.mjs';
 import { decodePng } from '../harness/png.mjs';
 import { buildWeb } from '../harness/server.mjs';
 import { browserSuite } from '../harness/suite.mjs';
@@ -22,17 +22,6 @@ async function waitUntilKeptForOffline(pt) {
   const s = await pt.state();
   assert.equal(s.offline, 'ready', `the service worker was not installed; warnings: ${pt.warnings.join(' | ')}`);
   await pt.page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
-}
-
-function cacheContents(page) {
-  return page.evaluate(async () => {
-    const out = {};
-    for (const name of await caches.keys()) {
-      const cache = await caches.open(name);
-      out[name] = (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
-    }
-    return out;
-  });
 }
 
 describe('installable', () => {

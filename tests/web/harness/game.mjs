@@ -108,3 +108,15 @@ export function stampTraceLines() {
     log(...args);
   };
 }
+
+// What the page's origin holds in its caches: { cache name: [paths, sorted] }.
+export function cacheContents(page) {
+  return page.evaluate(async () => {
+    const out = {};
+    for (const name of await caches.keys()) {
+      const cache = await caches.open(name);
+      out[name] = (await cache.keys()).map((r) => new URL(r.url).pathname).sort();
+    }
+    return out;
+  });
+}

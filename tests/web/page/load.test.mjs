@@ -12,7 +12,9 @@ import { browserSuite } from '../harness/suite.mjs';
 import { Fingers } from '../harness/touch.mjs';
 
 const suite = browserSuite(pageUnderTest());
-const PAGE_BACKGROUND = [0x12, 0x0e, 0x20];
+// The page's background is the game's sky: a test paints it a colour the game never draws,
+// so that what the program drew can be told from it.
+const PAGE_BACKGROUND = [0xff, 0x00, 0xff];
 
 describe('the page on a phone', () => {
   test('shows download progress until the first frame, then takes the loading screen away', async () => {
@@ -77,6 +79,9 @@ describe('the page on a phone', () => {
     await fingers.tap(1, 200, 400);
     await pt.page.waitForTimeout(300);
 
+    await pt.page.evaluate(() => {
+      for (const e of [document.documentElement, document.body, document.getElementById('stage')]) e.style.background = '#ff00ff';
+    });
     const shot = decodePng(await pt.page.screenshot());
     const colours = new Set();
     let notBackground = 0, samples = 0;
@@ -95,7 +100,7 @@ describe('the page on a phone', () => {
     await pt.close();
   });
 
-  test('does not scroll, zoom, select text or open a context menu', async () => {
+  test('does not scroll, select text or open a context menu, and leaves zooming to the browser', async () => {
     const pt = await openPage(suite.browser, suite.url, { device: PHONE });
     await pt.waitForFirstFrame();
     const r = await pt.page.evaluate(() => {
@@ -117,8 +122,10 @@ describe('the page on a phone', () => {
     });
     assert.equal(r.scrollY, 0);
     assert.equal(r.scrollable, false);
-    assert.match(r.viewport, /user-scalable=no/);
-    assert.match(r.viewport, /maximum-scale=1/);
+    // The game takes the touches on its canvas, but the page does not forbid zooming: a
+    // player who needs it keeps the browser's own zoom.
+    assert.doesNotMatch(r.viewport, /user-scalable\s*=\s*(no|0)/);
+    assert.doesNotMatch(r.viewport, /maximum-scale/);
     assert.equal(r.userSelect, 'none');
     assert.equal(r.touchAction, 'none');
     assert.equal(r.contextMenuPrevented, true);
@@ -182,4 +189,51 @@ describe('the page in a desktop window', () => {
     assert.deepEqual(pt.errors, []);
     await pt.close();
   });
+});
+
+describe('the shape of the screen', () => {
+  // Upright screens up to 3:4 are filled; a wider one gets a column with the sky beside it;
+  // a phone on its side is asked to turn back, a desktop window keeps its column.
+  const SKY = 'rgb(143, 195, 238)';
+  const cases = [
+    { name: 'a 3:4 tablet, upright', size: [600, 800], touch: true, canvas: [600, 800], turned: false },
+    { name: 'a 9:19.5 phone, upright', size: [360, 780], touch: true, canvas: [360, 780], turned: false },
+    { name: 'an upright window wider than 3:4', size: [700, 800], touch: false, canvas: [600, 800], turned: false },
+    { name: 'a phone on its side', size: [844, 390], touch: true, canvas: null, turned: true },
+    { name: 'a desktop window', size: [1280, 720], touch: false, canvas: [405, 720], turned: false },
+  ];
+  for (const c of cases) {
+    test(c.name, async () => {
+      const device = { viewport: { width: c.size[0], height: c.size[1] }, deviceScaleFactor: 1, isMobile: c.touch, hasTouch: c.touch };
+      const pt = await openPage(suite.browser, suite.url, { device });
+      // On its side the game waits, paused, behind the screen that asks to turn the phone.
+      if (!c.turned) await pt.waitForFirstFrame();
+      else await pt.page.waitForFunction(() => window.plumvaneWeb.turned === true);
+      const shown = () => pt.page.evaluate(() => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        const turn = document.getElementById('turn');
+        return { canvas: [r.width, r.height], left: r.left, turned: !turn.hidden, flag: window.plumvaneWeb.turned,
+                 title: turn.querySelector('.title').textContent, background: getComputedStyle(document.body).backgroundColor };
+      });
+      const s = await shown();
+      assert.equal(s.turned, c.turned, 'the "turn your phone" screen');
+      assert.equal(s.flag, c.turned);
+      assert.equal(s.background, SKY, 'beside the game: its sky');
+      if (c.canvas) {
+        // (Centred on a whole pixel, a column may lose one.)
+        assert.ok(Math.abs(s.canvas[0] - c.canvas[0]) <= 1 && s.canvas[1] === c.canvas[1], `canvas ${s.canvas}`);
+        assert.equal(s.left * 2 + s.canvas[0], c.size[0], 'centred');
+      }
+      if (c.turned) {
+        assert.equal(s.title, 'Turn your phone');
+        // Turned upright again, the game is back.
+        await pt.page.setViewportSize({ width: c.size[1], height: c.size[0] });
+        await pt.page.waitForFunction(() => document.getElementById('turn').hidden);
+        await pt.waitForFirstFrame();
+        assert.deepEqual((await shown()).canvas, [c.size[1], c.size[0]]);
+      }
+      assert.deepEqual(pt.errors, []);
+      await pt.close();
+    });
+  }
 });

@@ -52,3 +52,25 @@ test('If-Modified-Since: 304 while the file is unchanged, the file once it is ne
     assert.equal(r.headers['last-modified'], MODIFIED.toUTCString());
   }
 });
+
+test('If-None-Match: 304 for the current tag, the file for any other; the tag decides over the date', async () => {
+  const tag = (await get('game.wasm', { 'accept-encoding': 'br' })).headers.etag;
+  assert.match(tag, /^"[0-9a-f]+-[0-9a-f]+"$/);
+  const cases = [
+    { match: tag, status: 304 },
+    { match: `"other", ${tag}`, status: 304 },
+    { match: `W/${tag}`, status: 304 },
+    { match: '"other"', status: 200 },
+    // A file replaced within the second keeps its Last-Modified: only the tag tells.
+    { match: '"other"', since: MODIFIED.toUTCString(), status: 200 },
+  ];
+  for (const c of cases) {
+    const headers = { 'if-none-match': c.match, 'accept-encoding': 'br' };
+    if (c.since) headers['if-modified-since'] = c.since;
+    const r = await get('game.wasm', headers);
+    assert.equal(r.status, c.status, JSON.stringify(c));
+    assert.equal(r.body, c.status === 304 ? '' : 'BR-OF-WASM');
+  }
+  // The compressed and the plain file are different answers, with different tags.
+  assert.notEqual((await get('game.wasm', {})).headers.etag, tag);
+});

@@ -24,6 +24,10 @@ before(async () => {
   writeFileSync(path.join(dir, 'game.wasm.br'), 'BR-OF-WASM');
   writeFileSync(path.join(dir, 'game.data'), 'DATA');  // no smaller form was kept
   writeFileSync(path.join(dir, 'game.js'), 'JS');
+  writeFileSync(path.join(dir, 'game.0123456789.wasm'), 'HASHED-WASM');
+  writeFileSync(path.join(dir, 'game.0123456789.wasm.br'), 'BR-OF-HASHED');
+  writeFileSync(path.join(dir, 'icon-192.abcdef0123.png'), 'PNG');
+  writeFileSync(path.join(dir, 'sw.js'), 'SW');
   symlinkSync(outside, path.join(dir, 'link.txt'));
   server = await startServer({ root: dir, port: 0 });
 });
@@ -101,6 +105,28 @@ describe('answers', () => {
     const r = await get('/game.js?v=0123abcd');
     assert.deepEqual([r.status, r.body], [200, 'JS']);
   });
+});
+
+describe('caching', () => {
+  // A hashed name is a promise that the bytes never change; the names a build reuses
+  // (the page, its worker, its manifest) must be asked for again every time.
+  const cases = [
+    { file: '/game.0123456789.wasm', accept: 'br', cache: 'public, max-age=31536000, immutable', body: 'BR-OF-HASHED' },
+    { file: '/game.0123456789.wasm', accept: '', cache: 'public, max-age=31536000, immutable', body: 'HASHED-WASM' },
+    { file: '/icon-192.abcdef0123.png', accept: 'br', cache: 'public, max-age=31536000, immutable', body: 'PNG' },
+    { file: '/', accept: 'gzip', cache: 'no-cache', body: 'GZ-OF-INDEX' },
+    { file: '/sw.js', accept: 'br', cache: 'no-cache', body: 'SW' },
+    { file: '/game.wasm', accept: 'br', cache: 'no-cache', body: 'BR-OF-WASM' },
+    { file: '/missing.0123456789.js', accept: '', cache: 'no-cache', status: 404 },
+  ];
+  for (const c of cases) {
+    test(`${c.file} (Accept-Encoding "${c.accept}"): ${c.cache}`, async () => {
+      const r = await get(c.file, { headers: c.accept ? { 'accept-encoding': c.accept } : {} });
+      assert.equal(r.status, c.status ?? 200);
+      assert.equal(r.headers['cache-control'], c.cache);
+      if (c.body) assert.equal(r.body, c.body);
+    });
+  }
 });
 
 describe('nothing outside the folder is served', () => {
