@@ -21,6 +21,8 @@ foreach(_var PAGE_DIR LINK_DIR NAME TITLE DESCRIPTION SHELL LOADER SW_TEMPLATE I
     message(FATAL_ERROR "finish_page.cmake: ${_var} is not set")
   endif()
 endforeach()
+# The link writes beside the build tree, so on a fresh build nothing has made the page folder yet.
+file(MAKE_DIRECTORY "${PAGE_DIR}")
 
 # The game's sky, the colour of the loading page, the manifest and the browser's bars.
 set(_theme "#8FC3EE")
