@@ -21,7 +21,7 @@ foreach(_var PAGE_DIR LINK_DIR NAME TITLE DESCRIPTION SHELL LOADER SW_TEMPLATE I
     message(FATAL_ERROR "finish_page.cmake: ${_var} is not set")
   endif()
 endforeach()
-# The link writes beside the build tree, so on a fresh build nothing has made the page folder yet.
+# A first build (or one after build-web/page/ was removed) has no page folder yet.
 file(MAKE_DIRECTORY "${PAGE_DIR}")
 
 # The game's sky, the colour of the loading page, the manifest and the browser's bars.
@@ -148,10 +148,25 @@ ${_icon_entries}
 }
 ")
 
+# The notes of the page's own scripts and style are for their reader, not for the browser, and
+# a tenth of what the first visit downloads: whole-line comments, comments set off from the
+# code by two spaces (when they quote nothing), indentation and /* */ notes go. Lines stay
+# lines, so no statement is joined to the next.
+macro(_without_notes VAR)
+  set(${VAR} "\n${${VAR}}")
+  string(REGEX REPLACE "\n[ \t]*//[^\n]*" "" ${VAR} "${${VAR}}")
+  string(REGEX REPLACE "[ \t][ \t]+// [^\n'\"]*\n" "\n" ${VAR} "${${VAR}}")
+  string(REGEX REPLACE "/\\*[^*]*\\*+([^/*][^*]*\\*+)*/" "" ${VAR} "${${VAR}}")
+  string(REGEX REPLACE "\n[ \t]+" "\n" ${VAR} "${${VAR}}")
+  string(REGEX REPLACE "^\n+" "" ${VAR} "${${VAR}}")
+endmacro()
+
 # ---- index.html
 set(_files "{\"v\": \"${_version}\", \"script\": ${_script_entry}, \"wasm\": ${_wasm_entry}, \"data\": ${_data_entry}}")
 file(READ "${SHELL}" _html)
+_without_notes(_html)
 file(READ "${LOADER}" _loader)
+_without_notes(_loader)
 string(FIND "${_loader}" "</script" _closing)
 if(NOT _closing EQUAL -1)
   message(FATAL_ERROR "finish_page.cmake: ${LOADER} contains '</script', which would end the inlined script early")
@@ -208,6 +223,7 @@ foreach(_u IN LISTS _cached)
   string(APPEND _cached_json "\"${_u}\"")
 endforeach()
 file(READ "${SW_TEMPLATE}" _sw)
+_without_notes(_sw)
 string(REPLACE "@PLUMVANE_BUILD@" "${_version}" _sw "${_sw}")
 string(REPLACE "@PLUMVANE_CACHE_VERSION@" "${_cache_version}" _sw "${_sw}")
 string(REPLACE "@PLUMVANE_CACHE_FILES@" "[${_cached_json}]" _sw "${_sw}")

@@ -280,6 +280,8 @@
       plumvaneFirstFrame: function () {
         if (state.firstFrameMs !== null) return;
         state.firstFrameMs = performance.now();
+        // In the browser's own timeline too, where start-up tasks are told from the game's frames.
+        if (performance.mark) performance.mark('plumvane-first-frame');
         state.phase = 'running';
         loading.hidden = true;
         keepForOffline([[files.script, scriptBytes], [files.wasm, wasmBytes], [files.data, dataBytes]]);

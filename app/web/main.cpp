@@ -3,6 +3,7 @@
 // the frames to the browser, which calls them before each paint.
 #include <emscripten.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -18,18 +19,23 @@ void runFrame() {
   if (!g_app->frame()) emscripten_cancel_main_loop();
 }
 
-// The start is cut into browser tasks of its own, so that the page answers (and paints its
-// loading screen) between them instead of being held for the whole start at once.
-void startGame(void*) {
+// The start is cut into browser tasks of its own (the sounds, then each of the game's start
+// steps), so that the page answers (and paints its loading screen) between them instead of
+// being held for the whole start at once.
+void startGame(void* step) {
+  const int at = static_cast<int>(reinterpret_cast<std::intptr_t>(step));
   // Lives as long as the page: the browser keeps calling its frames after the start.
-  g_app = new app::web::WebApp();
+  if (!g_app) g_app = new app::web::WebApp();
   std::string error;
-  if (!g_app->start(&error)) {
+  if (!g_app->startStep(at, &error)) {
     // The page shows the reason in its message box, instead of a loading bar that never ends.
     plumvane_web_fail(error.c_str());
     return;
   }
-  emscripten_set_main_loop(runFrame, 0, false);
+  if (at + 1 < app::web::WebApp::kStartSteps)
+    emscripten_async_call(startGame, reinterpret_cast<void*>(static_cast<std::intptr_t>(at + 1)), 0);
+  else
+    emscripten_set_main_loop(runFrame, 0, false);
 }
 
 void makeSounds(void*) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/common/screen_overlay.h"
+#include "app/common/setup.h"
 #include "app/web/service_records.h"
 #include "app/web/web_bridge.h"
 #include "platform/audio/audio_system.h"
@@ -96,7 +97,19 @@ bool isInDataFolder(const std::string& path) {
 
 }  // namespace
 
-bool WebApp::start(std::string* error) {
+WebApp::WebApp() = default;
+WebApp::~WebApp() = default;
+
+bool WebApp::startStep(int step, std::string* error) {
+  switch (step) {
+    case 0: return startPage(error);
+    case 1: return startRenderer(error);
+    case 2: return startSession(error);
+    default: return true;
+  }
+}
+
+bool WebApp::startPage(std::string* error) {
   sendLogToConsole();
   page_ = parsePageQuery(pageQuery());
   // The page's script owns the console sink and reads the same switch; it has the last word.
@@ -107,9 +120,36 @@ bool WebApp::start(std::string* error) {
   emscripten_set_webglcontextlost_callback(kCanvas, this, EM_FALSE, onWebGlContextLost);
   emscripten_set_webglcontextrestored_callback(kCanvas, this, EM_FALSE, onWebGlContextRestored);
   updateScreenSize();
+  return true;
+}
 
+// Before the session, in a task of its own: the renderer's programs, meshes and font texture
+// are most of the start's work. The session gives the engine the renderer made here.
+bool WebApp::startRenderer(std::string* error) {
+  (void)error;
+  options_ = runOptionsFor(page_, kPlumvaneWebDataDir);
+  // The session sets the same roots again; the font atlas is looked up in them now.
+  engine::content::setRoots(contentRoots(options_.contentDir));
+  auto renderSystem = std::make_unique<engine::render::RenderSystem>(engine::render::createGlRenderer());
+  engine::render::RendererConfig& config = rendererConfig_;
+  config.checkErrors = false;
+  config.fitToDrawable = true;
+  std::string fontError;
+  if (!engine::content::resolve(kFontAtlas, &config.fontAtlasPath, &fontError))
+    engine::log::error("web: the font atlas is missing, texts are not drawn: " + fontError);
+  const engine::render::RendererStatus status = renderSystem->renderer().init(config);
+  if (!status) engine::log::error("web: the renderer could not start: " + status.error);
+  renderSystem->renderer().resize(bufferWidth_, bufferHeight_);
+  renderSystem->addOverlayLayer([](const engine::Engine&, engine::render::RenderFrame& frame) {
+    appendScreenOverlay(engine::services::ads::screenOverlay(), frame);
+  });
+  startingRender_ = std::move(renderSystem);
+  return true;
+}
+
+bool WebApp::startSession(std::string* error) {
   session_.setFrontEndSetup([this](engine::Engine& engine, std::string* err) { return setUpEngine(engine, err); });
-  if (!session_.start(runOptionsFor(page_, kPlumvaneWebDataDir), error)) return false;
+  if (!session_.start(options_, error)) return false;
   if (!browserInput_.attach(kCanvas)) {
     *error = std::string("the browser refused the touch and mouse handlers on ") + kCanvas;
     return false;
@@ -140,20 +180,7 @@ bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
   // The page draws the ads, so they stay until the player closes them.
   engine::services::ads::setAdCloseMode(engine::services::ads::AdCloseMode::ByUser);
 
-  auto renderSystem = std::make_unique<engine::render::RenderSystem>(engine::render::createGlRenderer());
-  engine::render::RendererConfig& config = rendererConfig_;
-  config.checkErrors = false;
-  config.fitToDrawable = true;
-  std::string fontError;
-  if (!engine::content::resolve(kFontAtlas, &config.fontAtlasPath, &fontError))
-    engine::log::error("web: the font atlas is missing, texts are not drawn: " + fontError);
-  const engine::render::RendererStatus status = renderSystem->renderer().init(config);
-  if (!status) engine::log::error("web: the renderer could not start: " + status.error);
-  renderSystem->renderer().resize(bufferWidth_, bufferHeight_);
-  renderSystem->addOverlayLayer([](const engine::Engine&, engine::render::RenderFrame& frame) {
-    appendScreenOverlay(engine::services::ads::screenOverlay(), frame);
-  });
-  render_ = &engine.addSystem(std::move(renderSystem));
+  render_ = &engine.addSystem(std::move(startingRender_));
 
 #ifdef PLUMVANE_WEB_HAS_OPENAL_MIXER
   // Browsers hold the sound back until the first touch, and warn about every sound tried

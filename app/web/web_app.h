@@ -1,10 +1,11 @@
 #pragma once
 // The browser front-end: one game session driven by the browser's frames.
 //
-// Lifecycle: main() creates the one WebApp, start() sets everything up (options from the
-// page's address, a WebGL 2 context on the page's canvas, the session with the browser's
-// renderer, mixer, device, data folder and trace sink), and then the browser calls frame()
-// before each paint until the game quits. The page calls onVisibility() and onBack() from
+// Lifecycle: main() creates the one WebApp and runs its start steps, each in a browser task
+// of its own so that none holds the page for long: the options from the page's address and a
+// WebGL 2 context on the page's canvas; the renderer (its programs, meshes and font texture);
+// the session with that renderer and the browser's mixer, device, data folder and trace sink.
+// Then the browser calls frame() before each paint until the game quits. The page calls onVisibility() and onBack() from
 // its event handlers, between frames (web_bridge.h). The WebApp lives until the page closes.
 //
 // Sizes: the game lays out for the screen in device pixels (the canvas's CSS size times the
@@ -28,7 +29,7 @@
 // is written to IndexedDB before the browser may close the page), no frames run while
 // hidden, and the first frame after the return does not count the hidden time.
 //
-// Failures: start() returns false with a one-line error (no WebGL 2, bad content); the page
+// Failures: a start step returns false with a one-line error (no WebGL 2, bad content); the page
 // shows it. A renderer or mixer that cannot start is logged and the game runs without it.
 
 #include <memory>
@@ -52,7 +53,11 @@ namespace app::web {
 
 class WebApp {
  public:
-  [[nodiscard]] bool start(std::string* error);
+  WebApp();
+  ~WebApp();
+  // The start's steps, 0 to kStartSteps - 1, in order, each in a browser task of its own.
+  static constexpr int kStartSteps = 3;
+  [[nodiscard]] bool startStep(int step, std::string* error);
   // One browser frame; false once the run is over (the loop then stops).
   bool frame();
   void onVisibility(bool visible);
@@ -61,17 +66,22 @@ class WebApp {
   void onContextRestored();
 
  private:
+  bool startPage(std::string* error);
+  bool startRenderer(std::string* error);
+  bool startSession(std::string* error);
   bool setUpEngine(engine::Engine& engine, std::string* error);
   void updateScreenSize();
   void routePointerEvents();
   void adjustWorldScale(double nowMs);
 
   PageOptions page_;
+  RunOptions options_;
   GameSession session_;
   BrowserInput browserInput_;
   PointerFrames pointers_;
   FrameClock clock_;
   HapticsForwarder haptics_;
+  std::unique_ptr<engine::render::RenderSystem> startingRender_;  // made before the session, then the engine's
   engine::render::RenderSystem* render_ = nullptr;
   engine::render::RendererConfig rendererConfig_;
   engine::render::DynamicResolution dynamicResolution_;

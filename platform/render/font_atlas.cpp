@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <tuple>
 
 namespace engine::render {
@@ -246,7 +245,15 @@ FontAtlasResult decodeFontAtlas(std::span<const std::uint8_t> bytes, std::string
 FontAtlasResult loadFontAtlas(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return {std::nullopt, "font atlas " + path + ": cannot open the file"};
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  // One read of the whole file: taken byte by byte through the stream, the atlas cost a
+  // browser's page most of its start.
+  file.seekg(0, std::ios::end);
+  const std::streamoff size = file.tellg();
+  file.seekg(0, std::ios::beg);
+  if (size < 0 || !file) return {std::nullopt, "font atlas " + path + ": read error"};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+  if (file.gcount() != static_cast<std::streamsize>(size)) return {std::nullopt, "font atlas " + path + ": read error"};
   if (file.bad()) return {std::nullopt, "font atlas " + path + ": read error"};
   return decodeFontAtlas(bytes, path);
 }
