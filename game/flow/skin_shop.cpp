@@ -6,6 +6,7 @@
 #include "game/flow/feedback.h"
 #include "game/flow/game_flow.h"
 #include "game/flow/screens.h"
+#include "game/player/player.h"
 #include "game/skins/wardrobe.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -44,6 +45,7 @@ void SkinShop::declareFields(engine::FieldList<SkinShop>& f) {
   f.add("wornTileColor", &SkinShop::wornTileColor);
   f.add("clickSound", &SkinShop::clickSound);
   f.add("buySound", &SkinShop::buySound);
+  f.add("previewTurnSpeed", &SkinShop::previewTurnSpeed);
 }
 
 void SkinShop::onCreate() {
@@ -97,11 +99,21 @@ SkinTile* SkinShop::Tile(int index) const {
 }
 
 void SkinShop::onUpdate() {
-  if (engine().input().keyWentDown(engine::Key::Escape)) Close();
+  if (engine().input().keyWentDown(engine::Key::Escape)) {
+    Close();
+    return;
+  }
+  if (preview_.Taken()) {
+    previewAngle_ += previewTurnSpeed * engine().time().unscaledDeltaTime;
+    if (previewAngle_ >= 360.f) previewAngle_ -= 360.f;
+    preview_.Turn(previewAngle_);
+  }
 }
 
 void SkinShop::Open() {
   ShowObject(object(), true);
+  previewAngle_ = 0.f;
+  if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance()) preview_.Take(player->object());
   SetMessage("");
   Refresh();
 }
@@ -109,6 +121,7 @@ void SkinShop::Open() {
 void SkinShop::Close() {
   if (!IsOpen()) return;
   PlayEffect(clickSound);
+  preview_.PutBack();
   ShowObject(object(), false);
 }
 
