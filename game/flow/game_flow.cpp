@@ -275,7 +275,10 @@ void GameFlow::ShowEndScreen() {
   phase_ = Phase::EndScreen;
   Game::Scripts::LabelPlate::HideAll(true);
   if (won_) {
-    if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+    if (WinScreen* w = winScreen.get()) {
+      w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+      w->SetStars(pickups ? pickups->CoinsCollected() : 0, pickups ? pickups->CoinsInLevel() : 0);
+    }
     ShowSkinGoal();
     Celebrate();
   } else {

@@ -140,6 +140,20 @@ TEST(GameFlow, AWinIsRecordedAndNextReloadsTheFollowingLevel) {
   EXPECT_EQ(Game::finishedGames(r.w.engine()), 1);
   EXPECT_TRUE(r.flow().winScreen->object().activeInHierarchy());
   EXPECT_EQ(r.flow().winScreen->coinsText->text(), "+" + std::to_string(r.flow().CoinsEarned()));
+  EXPECT_EQ(r.flow().winScreen->titleText->text(), "LEVEL 1\nCOMPLETE");
+  // The stars follow the share of the level's coins picked up; the earned ones are lit.
+  const auto* pickups = r.w.find("Flow")->get<Game::Scripts::Flow::LevelPickups>();
+  const auto& winScreen = *r.flow().winScreen;
+  EXPECT_EQ(winScreen.StarsShown(), Game::Scripts::Flow::WinScreen::StarsFor(pickups->CoinsCollected(), pickups->CoinsInLevel(),
+                                                                          winScreen.twoStarShare, winScreen.threeStarShare));
+  ASSERT_EQ(winScreen.stars.size(), 3u);
+  for (std::size_t i = 0; i < winScreen.stars.size(); ++i) {
+    const engine::Object* star = winScreen.stars[i].get();
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE(star->activeInHierarchy());
+    EXPECT_EQ(star->get<engine::ui::Image>()->color(), static_cast<int>(i) < winScreen.StarsShown() ? winScreen.starColor : winScreen.starOffColor)
+        << "star " << i + 1;
+  }
   ASSERT_TRUE(r.choice(Kind::Reward).has_value());
   const auto next = r.choice(Kind::Next);
   ASSERT_TRUE(next.has_value());
