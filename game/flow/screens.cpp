@@ -143,6 +143,7 @@ void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) {
   f.add("keepButton", &LoseScreen::keepButton);
   f.add("keepText", &LoseScreen::keepText);
   f.add("keepFormat", &LoseScreen::keepFormat);
+  f.add("skipButton", &LoseScreen::skipButton);
 }
 void LoseScreen::Show(int coinsPicked) {
   SetKeepOffered(coinsPicked > 0, coinsPicked);
@@ -156,6 +157,7 @@ void LoseScreen::SetKeepOffered(bool offered, int coins) {
 void LoseScreen::SetPressable(bool pressable) {
   Flow::SetPressable(retryButton, pressable);
   Flow::SetPressable(keepButton, pressable);
+  Flow::SetPressable(skipButton, pressable);
 }
 
 }  // namespace Game::Scripts::Flow

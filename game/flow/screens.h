@@ -123,8 +123,8 @@ class WinScreen : public engine::Component {
   int starsShown_ = 0;
 };
 
-// After a lost level: the screen dimmed, the lose title, "Retry", and the offer to keep the
-// run's coins for a video when it picked some up. It takes the place of the
+// After a lost level: the screen dimmed, the lose title, "Retry", the offer to keep the
+// run's coins for a video when it picked some up, and the offer to skip the level for a video. It takes the place of the
 // player's own lose screen, which the flow keeps hidden (game_flow.h).
 class LoseScreen : public engine::Component {
   ENGINE_COMPONENT(LoseScreen)
@@ -139,6 +139,7 @@ class LoseScreen : public engine::Component {
   engine::Ref<engine::ui::Button> retryButton;
   engine::Ref<engine::ui::Button> keepButton;
   engine::Ref<engine::ui::Text> keepText;
+  engine::Ref<engine::ui::Button> skipButton;  // skip the level for a video: always offered
   std::string keepFormat = "KEEP {n} COINS";
 };
 

@@ -242,6 +242,56 @@ TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
   }
 }
 
+// Every lose screen offers to skip the level for a video: a watched one counts the level as
+// passed and plays the next, with no coins; any other answer leaves the offer and Retry there.
+TEST(GameFlow, ALostLevelIsSkippedOnlyForAWatchedVideo) {
+  struct Case {
+    bool adsStarted;
+    const char* outcome;
+    bool skipped;
+  };
+  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+    SCOPED_TRACE(c.outcome);
+    FlowWorld r;
+    if (c.adsStarted) Plumvane::Ads::Instance()->Init();
+    const engine::ComponentId first = r.flow().id();
+    std::string error;
+    auto source = std::make_unique<engine::ReplaySource>();
+    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
+        << error;
+    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
+    ASSERT_FALSE(r.flow().Won());
+    EXPECT_EQ(r.profile().Level(), 1);
+    Game::Scripts::Flow::LoseScreen* lose = r.flow().loseScreen.get();
+    ASSERT_TRUE(lose->skipButton.get());
+    ASSERT_TRUE(lose->skipButton->object().activeInHierarchy());
+
+    r.tapButton(lose->skipButton);
+    const auto answered = [&] { return !r.flowEvents("skip").empty(); };
+    for (int i = 0; i < 60 * 30 && !answered(); ++i) r.frame();
+    const auto answers = r.flowEvents("skip");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["outcome"], c.outcome);
+    EXPECT_EQ(r.profile().CoinAmount(), 0) << "a skip brings no coins";
+    if (c.skipped) {
+      EXPECT_EQ(r.profile().Level(), 2);
+      ASSERT_EQ(r.flowEvents("skipped").size(), 1u);
+      EXPECT_EQ(r.flowEvents("skipped")[0]["level"], 2);
+      ASSERT_TRUE(r.runToNewLevel(first));
+      EXPECT_EQ(GameFlow::Instance()->LevelNumber(), 2);
+      EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/level02.json");
+    } else {
+      r.frame();
+      EXPECT_EQ(r.flow().CurrentPhase(), Phase::EndScreen);
+      EXPECT_EQ(r.profile().Level(), 1);
+      EXPECT_TRUE(r.flowEvents("skipped").empty());
+      EXPECT_TRUE(lose->skipButton->object().activeInHierarchy());
+      EXPECT_TRUE(r.choice(Kind::Retry).has_value());
+    }
+  }
+}
+
 // Where a graphic comes in the draw order (later draws on top); -1 when it is not drawn.
 int drawPlace(const engine::Engine& e, const engine::Object& object) {
   const std::vector<engine::ui::GraphicItem> items = engine::ui::shownGraphics(e);
