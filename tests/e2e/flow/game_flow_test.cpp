@@ -60,6 +60,17 @@ struct FlowWorld : e2e::LevelWorld {
   Plumvane::Profile& profile() { return *Plumvane::Profile::Instance(); }
 
   void playWithTheLevelBot() { w.engine().input().setSource(Game::makeAutoplaySource(w.engine())); }
+  // Plays one of the end-to-end replays (tests/e2e/data/replays) as the input.
+  [[nodiscard]] bool playReplay(const char* file) {
+    std::string error;
+    auto source = std::make_unique<engine::ReplaySource>();
+    if (!engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/").append(file), source.get(), &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    w.engine().input().setSource(std::move(source));
+    return true;
+  }
   // Presses the screen once and keeps the finger there: the run goes straight on.
   void pressAndHold() { w.touch(engine::TouchPhase::Began, 540, 600, 0); }
 
@@ -204,22 +215,22 @@ TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
   EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
 }
 
+// The answers a lose screen's video offer is tried with: a video watched once the ads have
+// started, and none ready before they have.
+struct VideoAnswer {
+  bool adsStarted;
+  const char* outcome;
+  bool paid;
+};
+constexpr VideoAnswer kVideoAnswers[] = {{true, "Watched", true}, {false, "NotReady", false}};
+
 // A lost run's coins are not the player's, but the lose screen offers them for a video: only
 // a watched one pays, any other answer leaves the offer there. No plate shows over the screen.
 TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
-  struct Case {
-    bool adsStarted;
-    const char* outcome;
-    bool paid;
-  };
-  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+  for (const VideoAnswer& c : kVideoAnswers) {
     FlowWorld r;
     if (c.adsStarted) Plumvane::Ads::Instance()->Init();
-    std::string error;
-    auto source = std::make_unique<engine::ReplaySource>();
-    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
-        << error;
-    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.playReplay("saw.jsonl"));
     ASSERT_TRUE(r.runToPhase(Phase::EndScreen)) << c.outcome;
     ASSERT_FALSE(r.flow().Won());
     const int picked = r.flow().pickups->CoinsCollected() * r.flow().coinValue;
@@ -245,21 +256,12 @@ TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
 // Every lose screen offers to skip the level for a video: a watched one counts the level as
 // passed and plays the next, with no coins; any other answer leaves the offer and Retry there.
 TEST(GameFlow, ALostLevelIsSkippedOnlyForAWatchedVideo) {
-  struct Case {
-    bool adsStarted;
-    const char* outcome;
-    bool skipped;
-  };
-  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+  for (const VideoAnswer& c : kVideoAnswers) {
     SCOPED_TRACE(c.outcome);
     FlowWorld r;
     if (c.adsStarted) Plumvane::Ads::Instance()->Init();
     const engine::ComponentId first = r.flow().id();
-    std::string error;
-    auto source = std::make_unique<engine::ReplaySource>();
-    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
-        << error;
-    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.playReplay("saw.jsonl"));
     ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
     ASSERT_FALSE(r.flow().Won());
     EXPECT_EQ(r.profile().Level(), 1);
@@ -274,7 +276,7 @@ TEST(GameFlow, ALostLevelIsSkippedOnlyForAWatchedVideo) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]["outcome"], c.outcome);
     EXPECT_EQ(r.profile().CoinAmount(), 0) << "a skip brings no coins";
-    if (c.skipped) {
+    if (c.paid) {
       EXPECT_EQ(r.profile().Level(), 2);
       ASSERT_EQ(r.flowEvents("skipped").size(), 1u);
       EXPECT_EQ(r.flowEvents("skipped")[0]["level"], 2);
