@@ -82,6 +82,9 @@ void SkinShop::MakeTiles() {
     SkinTile* tile = copy.get<SkinTile>();
     if (!tile) continue;
     tiles_.push_back(tile);
+    if (tiles_.size() == 1)
+      if (engine::ui::Text* price = tile->priceText.get())
+        if (auto* rect = price->object().get<engine::ui::RectTransform>()) priceShift_ = rect->anchoredPosition().x;
     const Skins::Skin& skin = w->Catalogue()[static_cast<std::size_t>(i)];
     if (engine::ui::Image* body = tile->body.get()) body->setColor(skin.body);
     if (engine::ui::Image* hat = tile->hat.get()) hat->setColor(skin.hat);
@@ -160,8 +163,14 @@ void SkinShop::Refresh() {
     const Skins::Skin& skin = w->Catalogue()[static_cast<std::size_t>(i)];
     // The first skin is everyone's, whether or not an old record lists it.
     const bool owned = i == 0 || Skins::Owns(*profile, skin.name);
-    if (engine::ui::Text* price = tile->priceText.get())
+    if (engine::ui::Text* price = tile->priceText.get()) {
       price->setText(i == worn ? wornText : owned ? wearText : FormatNumber(priceFormat, skin.price));
+      // Beside the coin icon while for sale; in the tile's middle once the icon has gone.
+      if (auto* rect = price->object().get<engine::ui::RectTransform>()) {
+        const engine::Vec2 at = rect->anchoredPosition();
+        rect->setAnchoredPosition({owned ? 0.f : priceShift_, at.y});
+      }
+    }
     if (engine::Object* icon = tile->coinIcon.get()) ShowObject(*icon, !owned);
     if (engine::ui::Image* background = tile->background.get()) background->setColor(i == worn ? wornTileColor : tileColor);
   }

@@ -10,7 +10,7 @@
 // (Wardrobe::Choose): an owned one is put on, one the coins reach is bought and put on, any
 // other leaves everything as it was and says `tooDearText`; a purchase says `boughtText`. The player standing on the start
 // screen is dressed at once. Tiles show the skin's colours, its name, and its price, or
-// `wearText` when owned, `wornText` when worn. The back button and the back key close it.
+// `wearText` when owned, `wornText` when worn (centred, as no coin icon stands beside it). The back button and the back key close it.
 //
 // The preview: the shop leaves the player standing on the start screen in view (its layout
 // keeps a window over the runner) and turns the runner's model on the spot, `previewTurnSpeed`
@@ -101,6 +101,7 @@ class SkinShop : public engine::Component {
   std::vector<engine::Ref<SkinTile>> tiles_;
   Skins::Turntable preview_;
   float previewAngle_ = 0.f;
+  float priceShift_ = 0.f;  // the price's authored offset from the tile's middle, beside the coin icon
 };
 
 }  // namespace Game::Scripts::Flow

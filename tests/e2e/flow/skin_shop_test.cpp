@@ -25,6 +25,7 @@
 #include "platform/render/render_components.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/e2e/level_world.h"
 
 namespace {
@@ -119,6 +120,13 @@ TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
   EXPECT_EQ(r.partColour("Body"), r.skin("Ninja").body);
   EXPECT_EQ(r.priceShown(r.tileOf("Ninja")), "WORN");
   EXPECT_EQ(r.priceShown(r.tileOf("Boy")), "WEAR");
+  // An owned skin's word stands in its tile's middle; a price keeps its place beside the coin.
+  const auto priceX = [&](const char* skin) {
+    return r.shop().Tile(r.tileOf(skin))->priceText->object().get<engine::ui::RectTransform>()->anchoredPosition().x;
+  };
+  EXPECT_EQ(priceX("Ninja"), 0.f);
+  EXPECT_EQ(priceX("Boy"), 0.f);
+  EXPECT_GT(priceX("Gold"), 0.f);
   EXPECT_EQ(r.shop().coinsText->text(), std::to_string(400 - r.skin("Ninja").price));
   EXPECT_EQ(Game::Scripts::Flow::GameFlow::Instance()->hud->coinsText->text(), std::to_string(400 - r.skin("Ninja").price))
       << "the counter behind the shop follows";
