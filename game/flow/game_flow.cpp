@@ -87,6 +87,7 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
   f.add("rewardMultiplier", &GameFlow::rewardMultiplier);
   f.add("rewardPlace", &GameFlow::rewardPlace);
   f.add("keepPlace", &GameFlow::keepPlace);
+  f.add("skipPlace", &GameFlow::skipPlace);
   f.add("winConfetti", &GameFlow::winConfetti);
   f.add("winConfettiDistance", &GameFlow::winConfettiDistance);
   f.add("endScreenDelay", &GameFlow::endScreenDelay);
@@ -165,6 +166,7 @@ void GameFlow::onStart() {
   if (LoseScreen* l = loseScreen.get()) {
     wire(l->retryButton.get(), &GameFlow::Retry);
     wire(l->keepButton.get(), &GameFlow::KeepCoins);
+    wire(l->skipButton.get(), &GameFlow::SkipLevel);
   }
 
   if (!goal_)
@@ -275,7 +277,10 @@ void GameFlow::ShowEndScreen() {
   phase_ = Phase::EndScreen;
   Game::Scripts::LabelPlate::HideAll(true);
   if (won_) {
-    if (WinScreen* w = winScreen.get()) w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+    if (WinScreen* w = winScreen.get()) {
+      w->Show(levelNumber_, coinsEarned_, !rewardTaken_);
+      w->SetStars(pickups ? pickups->CoinsCollected() : 0, pickups ? pickups->CoinsInLevel() : 0);
+    }
     ShowSkinGoal();
     Celebrate();
   } else {
@@ -330,6 +335,17 @@ void GameFlow::KeepCoins() {
   AskForVideo(keepPlace, "keep", &GameFlow::PayKept);
 }
 
+void GameFlow::SkipLevel() {
+  if (phase_ != Phase::EndScreen || won_ || skipPaid_) return;
+  AskForVideo(skipPlace, "skip", &GameFlow::PaySkip);
+}
+
+void GameFlow::PaySkip() {
+  Plumvane::Profile* profile = Plumvane::Profile::Instance();
+  if (profile) profile->Level(saturatingAdd(profile->Level(), 1));
+  skipPaid_ = true;
+}
+
 void GameFlow::PayReward() {
   const std::int64_t extra = static_cast<std::int64_t>(coinsEarned_) * (rewardMultiplier - 1);
   if (Plumvane::Profile* profile = Plumvane::Profile::Instance()) profile->CoinAmount(saturatingAdd(profile->CoinAmount(), extra));
@@ -366,6 +382,10 @@ void GameFlow::AskForVideo(const std::string& place, const char* event, void (Ga
     flow->SetEndScreenPressable(true);
     flow->ShowCoins();
     flow->ShowSkinGoal();
+    if (flow->skipPaid_) {
+      const Plumvane::Profile* profile = Plumvane::Profile::Instance();
+      flow->Leave(profile ? profile->Level() : flow->levelNumber_ + 1, "skipped");
+    }
   };
   // The video may answer inside the request (one already in progress, none ready).
   if (Plumvane::Ads* ads = Plumvane::Ads::Instance()) {

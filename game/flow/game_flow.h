@@ -34,13 +34,17 @@
 //              added to the profile) and the offer goes. Any other outcome gives the offer back.
 //              After a loss that picked coins up, the lose screen offers to keep them for a
 //              video at `keepPlace` (traced as `keep`): `Watched` adds them to the profile.
-//   Leaving    "Next" or "Retry" asks for an interstitial (Ads.ShowInterstitial, whose capping
+//              Every lose screen also offers to skip the level for a video at `skipPlace`
+//              (traced as `skip`, with the outcome): `Watched` counts the level as passed (the
+//              profile's Level grows by one, no coins) and leaves for the next level as "Next"
+//              does, traced as `skipped`; any other outcome gives the offer back.
+//   Leaving    "Next", "Retry" or a skip asks for an interstitial (Ads.ShowInterstitial, whose capping
 //              rules decide); when that request is done, the loading screen comes up and,
 //              `coverSeconds` of real time later, the scene manager reloads the gameplay scene
 //              with the level to play as its data: the next level after a win, the same after
 //              a loss.
 // Each step is traced as `ev:"flow"` with `event` (level, play, win, lose, screen, next, retry,
-// reward, reload) and its values.
+// reward, keep, skip, skipped, reload) and its values.
 //
 // Failures: without a profile (teardown) nothing is recorded; without the scene manager the
 // reload cannot be asked for and is logged as an error; a track that did not lay out the chosen
@@ -103,6 +107,7 @@ class GameFlow : public engine::Component {
   void Retry();
   void TakeReward();
   void KeepCoins();
+  void SkipLevel();
 
   Phase CurrentPhase() const { return phase_; }
   int LevelNumber() const { return levelNumber_; }
@@ -132,6 +137,7 @@ class GameFlow : public engine::Component {
   int rewardMultiplier = 3;
   std::string rewardPlace = "win_x3";
   std::string keepPlace = "lose_keep";
+  std::string skipPlace = "lose_skip";
   // Burst again in front of the camera when the win screen comes up, so the screen celebrates.
   std::vector<engine::Ref<engine::particles::ParticleSystem>> winConfetti;
   float winConfettiDistance = 7.f;
@@ -151,6 +157,7 @@ class GameFlow : public engine::Component {
   void AskForVideo(const std::string& place, const char* event, void (GameFlow::*paid)());
   void PayReward();
   void PayKept();
+  void PaySkip();
   void SetEndScreenPressable(bool pressable);
   void Leave(int levelToPlay, const char* event);
   void Cover();
@@ -172,6 +179,7 @@ class GameFlow : public engine::Component {
   int coinsEarned_ = 0;
   int coinsPicked_ = 0;  // by a lost run, offered back for a video
   bool coinsKept_ = false;
+  bool skipPaid_ = false;  // a watched video skips the lost level: leave once it has answered
   int levelToPlay_ = 1;
   double startedAt_ = 0.0;
   double decidedAt_ = 0.0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 
 namespace Game::Scripts::Flow {
@@ -89,6 +90,28 @@ void WinScreen::declareFields(engine::FieldList<WinScreen>& f) {
   f.add("goalFill", &WinScreen::goalFill);
   f.add("goalFormat", &WinScreen::goalFormat);
   f.add("goalReachedFormat", &WinScreen::goalReachedFormat);
+  f.add("stars", &WinScreen::stars);
+  f.add("starColor", &WinScreen::starColor);
+  f.add("starOffColor", &WinScreen::starOffColor);
+  f.add("twoStarShare", &WinScreen::twoStarShare);
+  f.add("threeStarShare", &WinScreen::threeStarShare);
+}
+int WinScreen::StarsFor(int collected, int inLevel, float twoStarShare, float threeStarShare) {
+  if (inLevel <= 0) return 3;
+  const float share = static_cast<float>(std::clamp(collected, 0, inLevel)) / static_cast<float>(inLevel);
+  return share >= threeStarShare ? 3 : share >= twoStarShare ? 2 : 1;
+}
+void WinScreen::SetStars(int collected, int inLevel) {
+  starsShown_ = StarsFor(collected, inLevel, twoStarShare, threeStarShare);
+  for (std::size_t i = 0; i < stars.size(); ++i) {
+    engine::Object* star = stars[i].get();
+    if (!star) continue;
+    const engine::Color color = static_cast<int>(i) < starsShown_ ? starColor : starOffColor;
+    if (auto* image = star->get<engine::ui::Image>()) image->setColor(color);
+    for (engine::ObjectId id : star->transform().childIds())
+      if (engine::Object* part = star->engine().object(id))
+        if (auto* image = part->get<engine::ui::Image>()) image->setColor(color);
+  }
 }
 void WinScreen::SetSkinGoal(const std::string& skin, int coins, int price, bool shown) {
   if (engine::Object* g = goal.get()) ShowObject(*g, shown);
@@ -120,6 +143,7 @@ void LoseScreen::declareFields(engine::FieldList<LoseScreen>& f) {
   f.add("keepButton", &LoseScreen::keepButton);
   f.add("keepText", &LoseScreen::keepText);
   f.add("keepFormat", &LoseScreen::keepFormat);
+  f.add("skipButton", &LoseScreen::skipButton);
 }
 void LoseScreen::Show(int coinsPicked) {
   SetKeepOffered(coinsPicked > 0, coinsPicked);
@@ -133,6 +157,7 @@ void LoseScreen::SetKeepOffered(bool offered, int coins) {
 void LoseScreen::SetPressable(bool pressable) {
   Flow::SetPressable(retryButton, pressable);
   Flow::SetPressable(keepButton, pressable);
+  Flow::SetPressable(skipButton, pressable);
 }
 
 }  // namespace Game::Scripts::Flow

@@ -11,10 +11,12 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
+#include "platform/math/color.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -74,7 +76,14 @@ class StartScreen : public engine::Component {
   std::string teaserFormat = "Next skin: {skin} for {price}";
 };
 
-// After a won level: the coins earned, "Next", and the offer to triple them with a video.
+// After a won level: one to three stars, the coins earned, "Next", and the offer to triple them
+// with a video.
+//
+// The stars are earned by the share of the level's coins the run picked up: one for the win,
+// a second from `twoStarShare`, a third from `threeStarShare` (a level without coins gives all
+// three). Each star is an authored object whose Images (its own and its children's) take
+// `starColor` when earned and `starOffColor` when not; they are always shown, so the screen's
+// shape is the same for every outcome.
 class WinScreen : public engine::Component {
   ENGINE_COMPONENT(WinScreen)
  public:
@@ -87,6 +96,11 @@ class WinScreen : public engine::Component {
   // How far the coins are towards the next skin to buy (a bar and a line); hidden when every
   // skin is owned.
   void SetSkinGoal(const std::string& skin, int coins, int price, bool shown);
+  // Colours the stars for a run that picked up `collected` of the level's `inLevel` coins.
+  void SetStars(int collected, int inLevel);
+  int StarsShown() const { return starsShown_; }
+  // The stars a won run earns (1 to 3), as above.
+  static int StarsFor(int collected, int inLevel, float twoStarShare, float threeStarShare);
 
   engine::Ref<engine::ui::Text> titleText;
   engine::Ref<engine::ui::Text> coinsText;
@@ -99,10 +113,18 @@ class WinScreen : public engine::Component {
   std::string goalFormat = "{skin}: {n} / {price}";
   std::string goalReachedFormat = "{skin} is yours to buy!";
   std::string coinsFormat = "+{n}";
+  std::vector<engine::ObjectRef> stars;
+  engine::Color starColor = engine::Color::white();
+  engine::Color starOffColor = engine::Color::white().withAlpha(0.25f);
+  float twoStarShare = 0.34f;
+  float threeStarShare = 0.67f;
+
+ private:
+  int starsShown_ = 0;
 };
 
-// After a lost level: the screen dimmed, the lose title, "Retry", and the offer to keep the
-// run's coins for a video when it picked some up. It takes the place of the
+// After a lost level: the screen dimmed, the lose title, "Retry", the offer to keep the
+// run's coins for a video when it picked some up, and the offer to skip the level for a video. It takes the place of the
 // player's own lose screen, which the flow keeps hidden (game_flow.h).
 class LoseScreen : public engine::Component {
   ENGINE_COMPONENT(LoseScreen)
@@ -117,6 +139,7 @@ class LoseScreen : public engine::Component {
   engine::Ref<engine::ui::Button> retryButton;
   engine::Ref<engine::ui::Button> keepButton;
   engine::Ref<engine::ui::Text> keepText;
+  engine::Ref<engine::ui::Button> skipButton;  // skip the level for a video: always offered
   std::string keepFormat = "KEEP {n} COINS";
 };
 

@@ -6,6 +6,7 @@
 #include "game/flow/feedback.h"
 #include "game/flow/game_flow.h"
 #include "game/flow/screens.h"
+#include "game/player/player.h"
 #include "game/skins/wardrobe.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
@@ -44,6 +45,7 @@ void SkinShop::declareFields(engine::FieldList<SkinShop>& f) {
   f.add("wornTileColor", &SkinShop::wornTileColor);
   f.add("clickSound", &SkinShop::clickSound);
   f.add("buySound", &SkinShop::buySound);
+  f.add("previewTurnSpeed", &SkinShop::previewTurnSpeed);
 }
 
 void SkinShop::onCreate() {
@@ -80,6 +82,9 @@ void SkinShop::MakeTiles() {
     SkinTile* tile = copy.get<SkinTile>();
     if (!tile) continue;
     tiles_.push_back(tile);
+    if (tiles_.size() == 1)
+      if (engine::ui::Text* price = tile->priceText.get())
+        if (auto* rect = price->object().get<engine::ui::RectTransform>()) priceShift_ = rect->anchoredPosition().x;
     const Skins::Skin& skin = w->Catalogue()[static_cast<std::size_t>(i)];
     if (engine::ui::Image* body = tile->body.get()) body->setColor(skin.body);
     if (engine::ui::Image* hat = tile->hat.get()) hat->setColor(skin.hat);
@@ -97,11 +102,21 @@ SkinTile* SkinShop::Tile(int index) const {
 }
 
 void SkinShop::onUpdate() {
-  if (engine().input().keyWentDown(engine::Key::Escape)) Close();
+  if (engine().input().keyWentDown(engine::Key::Escape)) {
+    Close();
+    return;
+  }
+  if (preview_.Taken()) {
+    previewAngle_ += previewTurnSpeed * engine().time().unscaledDeltaTime;
+    if (previewAngle_ >= 360.f) previewAngle_ -= 360.f;
+    preview_.Turn(previewAngle_);
+  }
 }
 
 void SkinShop::Open() {
   ShowObject(object(), true);
+  previewAngle_ = 0.f;
+  if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance()) preview_.Take(player->object());
   SetMessage("");
   Refresh();
 }
@@ -109,6 +124,7 @@ void SkinShop::Open() {
 void SkinShop::Close() {
   if (!IsOpen()) return;
   PlayEffect(clickSound);
+  preview_.PutBack();
   ShowObject(object(), false);
 }
 
@@ -147,8 +163,14 @@ void SkinShop::Refresh() {
     const Skins::Skin& skin = w->Catalogue()[static_cast<std::size_t>(i)];
     // The first skin is everyone's, whether or not an old record lists it.
     const bool owned = i == 0 || Skins::Owns(*profile, skin.name);
-    if (engine::ui::Text* price = tile->priceText.get())
+    if (engine::ui::Text* price = tile->priceText.get()) {
       price->setText(i == worn ? wornText : owned ? wearText : FormatNumber(priceFormat, skin.price));
+      // Beside the coin icon while for sale; in the tile's middle once the icon has gone.
+      if (auto* rect = price->object().get<engine::ui::RectTransform>()) {
+        const engine::Vec2 at = rect->anchoredPosition();
+        rect->setAnchoredPosition({owned ? 0.f : priceShift_, at.y});
+      }
+    }
     if (engine::Object* icon = tile->coinIcon.get()) ShowObject(*icon, !owned);
     if (engine::ui::Image* background = tile->background.get()) background->setColor(i == worn ? wornTileColor : tileColor);
   }

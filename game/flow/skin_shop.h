@@ -10,7 +10,13 @@
 // (Wardrobe::Choose): an owned one is put on, one the coins reach is bought and put on, any
 // other leaves everything as it was and says `tooDearText`; a purchase says `boughtText`. The player standing on the start
 // screen is dressed at once. Tiles show the skin's colours, its name, and its price, or
-// `wearText` when owned, `wornText` when worn. The back button and the back key close it.
+// `wearText` when owned, `wornText` when worn (centred, as no coin icon stands beside it). The back button and the back key close it.
+//
+// The preview: the shop leaves the player standing on the start screen in view (its layout
+// keeps a window over the runner) and turns the runner's model on the spot, `previewTurnSpeed`
+// degrees a second of real time, while it is open, so the worn skin and its outfit are seen
+// from every side; closing puts the model back as it stood (Turntable). Only the model's parts
+// turn, never the player's root, so nothing the rules read moves.
 //
 // While the shop is open it says so (IsOpen): the start gate reads it to keep every press in
 // the shop away from the level, so a press in the shop never starts the run.
@@ -19,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "game/skins/turntable.h"
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
 #include "platform/core/refs.h"
@@ -85,12 +92,16 @@ class SkinShop : public engine::Component {
   engine::Color wornTileColor = engine::Color::white();
   std::string clickSound = "click";
   std::string buySound = "coin";
+  float previewTurnSpeed = 90.f;
 
  private:
   void MakeTiles();
   void SetMessage(const std::string& text);
 
   std::vector<engine::Ref<SkinTile>> tiles_;
+  Skins::Turntable preview_;
+  float previewAngle_ = 0.f;
+  float priceShift_ = 0.f;  // the price's authored offset from the tile's middle, beside the coin icon
 };
 
 }  // namespace Game::Scripts::Flow

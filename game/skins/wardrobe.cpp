@@ -63,7 +63,29 @@ Choice ChooseSkin(Plumvane::Profile& profile, const Skin& skin) {
 
 engine::Color BrimShade(engine::Color hat) { return {hat.r * 0.8f, hat.g * 0.8f, hat.b * 0.8f, hat.a}; }
 
+engine::Object* OutfitHolder(engine::Object& model) { return findBelow(model, "Outfit"); }
+
+namespace {
+
+void dressOutfit(engine::Object& model, const Skin& skin) {
+  engine::Object* holder = OutfitHolder(model);
+  if (!holder) return;
+  engine::Engine& e = model.engine();
+  // Destruction waits for the end of the frame: the old parts are marked first, so a second
+  // change in the same frame marks the copy the first one made as well.
+  const std::vector<engine::ObjectId> worn = holder->transform().childIds();
+  for (engine::ObjectId id : worn)
+    if (engine::Object* part = e.object(id)) e.destroy(*part);
+  if (const engine::Object* outfit = skin.outfit.get()) {
+    engine::Object& copy = e.instantiate(*outfit, &holder->transform());
+    if (!copy.activeSelf()) copy.setActive(true);
+  }
+}
+
+}  // namespace
+
 int PutOn(engine::Object& model, const Skin& skin) {
+  dressOutfit(model, skin);
   int found = 0;
   if (colour(model, "Body", skin.body)) ++found;
   if (colour(model, "Hat", skin.hat)) {
@@ -80,6 +102,7 @@ void Wardrobe::declareFields(engine::FieldList<Wardrobe>& f) {
   f.add("prices", &Wardrobe::prices);
   f.add("bodyColors", &Wardrobe::bodyColors);
   f.add("hatColors", &Wardrobe::hatColors);
+  f.add("outfits", &Wardrobe::outfits);
 }
 
 void Wardrobe::onCreate() {
@@ -99,8 +122,10 @@ void Wardrobe::BuildCatalogue() {
   check("prices", prices.size());
   check("bodyColors", bodyColors.size());
   check("hatColors", hatColors.size());
+  if (!outfits.empty()) check("outfits", outfits.size());
   catalogue_.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) catalogue_.push_back({names[i], prices[i], bodyColors[i], hatColors[i]});
+  for (std::size_t i = 0; i < count; ++i)
+    catalogue_.push_back({names[i], prices[i], bodyColors[i], hatColors[i], outfits.empty() ? engine::ObjectRef() : outfits[i]});
 }
 
 void Wardrobe::onStart() { DressPlayer(); }

@@ -2,8 +2,11 @@
 // and putting the worn one on the player's model.
 //
 // The catalogue is authored on the component as parallel lists (one entry per skin, in shop
-// order): `names`, `prices` (coins), `bodyColors` (the colour of the model's "Body") and
-// `hatColors` (the colour of its "Hat"). The first skin is the one every player owns from the
+// order): `names`, `prices` (coins), `bodyColors` (the colour of the model's "Body"),
+// `hatColors` (the colour of its "Hat") and, optionally, `outfits`: for each skin a template of
+// shaped parts (a crown, a cape, horns, a trail of sparks...) placed in the model's own axes,
+// or null for a skin that only recolours; an empty `outfits` list means no skin has any. The
+// first skin is the one every player owns from the
 // start ("Boy" in the shipped content, the name the profile gives a fresh record); a catalogue
 // whose lists differ in length is a content error, logged at creation naming the list, and
 // only the skins all lists describe are offered.
@@ -17,7 +20,10 @@
 // At its start (the level has been made) the wardrobe puts the worn skin on the player of the
 // running level: it looks the model's parts up by name then, once, and colours the
 // MeshRenderer of the child named "Body" and of the one named "Hat". A model without a hat
-// (or without a body) keeps what it has. Nothing runs per frame. Main thread only.
+// (or without a body) keeps what it has. The skin's outfit is copied under the model's child
+// named "Outfit" (an empty holder, so effects that move the model's parts move the outfit
+// too), after the outfit worn before is destroyed; a model without that holder wears none.
+// Nothing runs per frame. Main thread only.
 #pragma once
 
 #include <string>
@@ -25,6 +31,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
+#include "platform/core/refs.h"
 #include "platform/math/color.h"
 
 namespace engine {
@@ -42,6 +49,7 @@ struct Skin {
   int price = 0;
   engine::Color body = engine::Color::white();
   engine::Color hat = engine::Color::white();
+  engine::ObjectRef outfit;  // a template of shaped parts, or none
 };
 
 // What choosing a skin in the shop did.
@@ -62,8 +70,11 @@ const Skin* NextSkinToBuy(Plumvane::Profile& profile, const std::vector<Skin>& c
 
 // Colours the model's "Body" and "Hat" (children at any depth below `model`, the first found
 // of each name) with the skin's colours, and a "Brim" below the hat a shade darker than the hat.
+// Dresses the model's "Outfit" holder in the skin's outfit (none takes off the one worn).
 // Returns how many of the two parts (body and hat) were found.
 int PutOn(engine::Object& model, const Skin& skin);
+// The model's outfit holder, "Outfit" at any depth below `model`, or none.
+engine::Object* OutfitHolder(engine::Object& model);
 engine::Color BrimShade(engine::Color hat);
 
 class Wardrobe : public engine::Component {
@@ -92,6 +103,7 @@ class Wardrobe : public engine::Component {
   std::vector<int> prices;
   std::vector<engine::Color> bodyColors;
   std::vector<engine::Color> hatColors;
+  std::vector<engine::ObjectRef> outfits;
 
  private:
   void BuildCatalogue();

@@ -60,6 +60,17 @@ struct FlowWorld : e2e::LevelWorld {
   Plumvane::Profile& profile() { return *Plumvane::Profile::Instance(); }
 
   void playWithTheLevelBot() { w.engine().input().setSource(Game::makeAutoplaySource(w.engine())); }
+  // Plays one of the end-to-end replays (tests/e2e/data/replays) as the input.
+  [[nodiscard]] bool playReplay(const char* file) {
+    std::string error;
+    auto source = std::make_unique<engine::ReplaySource>();
+    if (!engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/").append(file), source.get(), &error)) {
+      ADD_FAILURE() << error;
+      return false;
+    }
+    w.engine().input().setSource(std::move(source));
+    return true;
+  }
   // Presses the screen once and keeps the finger there: the run goes straight on.
   void pressAndHold() { w.touch(engine::TouchPhase::Began, 540, 600, 0); }
 
@@ -140,6 +151,20 @@ TEST(GameFlow, AWinIsRecordedAndNextReloadsTheFollowingLevel) {
   EXPECT_EQ(Game::finishedGames(r.w.engine()), 1);
   EXPECT_TRUE(r.flow().winScreen->object().activeInHierarchy());
   EXPECT_EQ(r.flow().winScreen->coinsText->text(), "+" + std::to_string(r.flow().CoinsEarned()));
+  EXPECT_EQ(r.flow().winScreen->titleText->text(), "LEVEL 1\nCOMPLETE");
+  // The stars follow the share of the level's coins picked up; the earned ones are lit.
+  const auto* pickups = r.w.find("Flow")->get<Game::Scripts::Flow::LevelPickups>();
+  const auto& winScreen = *r.flow().winScreen;
+  EXPECT_EQ(winScreen.StarsShown(), Game::Scripts::Flow::WinScreen::StarsFor(pickups->CoinsCollected(), pickups->CoinsInLevel(),
+                                                                          winScreen.twoStarShare, winScreen.threeStarShare));
+  ASSERT_EQ(winScreen.stars.size(), 3u);
+  for (std::size_t i = 0; i < winScreen.stars.size(); ++i) {
+    const engine::Object* star = winScreen.stars[i].get();
+    ASSERT_NE(star, nullptr);
+    EXPECT_TRUE(star->activeInHierarchy());
+    EXPECT_EQ(star->get<engine::ui::Image>()->color(), static_cast<int>(i) < winScreen.StarsShown() ? winScreen.starColor : winScreen.starOffColor)
+        << "star " << i + 1;
+  }
   ASSERT_TRUE(r.choice(Kind::Reward).has_value());
   const auto next = r.choice(Kind::Next);
   ASSERT_TRUE(next.has_value());
@@ -190,22 +215,22 @@ TEST(GameFlow, ALossOffersRetryWhichPlaysTheSameLevelAgain) {
   EXPECT_EQ(r.flowEvents("retry")[0]["level"], 1);
 }
 
+// The answers a lose screen's video offer is tried with: a video watched once the ads have
+// started, and none ready before they have.
+struct VideoAnswer {
+  bool adsStarted;
+  const char* outcome;
+  bool paid;
+};
+constexpr VideoAnswer kVideoAnswers[] = {{true, "Watched", true}, {false, "NotReady", false}};
+
 // A lost run's coins are not the player's, but the lose screen offers them for a video: only
 // a watched one pays, any other answer leaves the offer there. No plate shows over the screen.
 TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
-  struct Case {
-    bool adsStarted;
-    const char* outcome;
-    bool paid;
-  };
-  for (Case c : {Case{true, "Watched", true}, Case{false, "NotReady", false}}) {
+  for (const VideoAnswer& c : kVideoAnswers) {
     FlowWorld r;
     if (c.adsStarted) Plumvane::Ads::Instance()->Init();
-    std::string error;
-    auto source = std::make_unique<engine::ReplaySource>();
-    ASSERT_TRUE(engine::ReplaySource::load(std::string(PLUMVANE_SOURCE_DIR).append("/tests/e2e/data/replays/saw.jsonl"), source.get(), &error))
-        << error;
-    r.w.engine().input().setSource(std::move(source));
+    ASSERT_TRUE(r.playReplay("saw.jsonl"));
     ASSERT_TRUE(r.runToPhase(Phase::EndScreen)) << c.outcome;
     ASSERT_FALSE(r.flow().Won());
     const int picked = r.flow().pickups->CoinsCollected() * r.flow().coinValue;
@@ -225,6 +250,47 @@ TEST(GameFlow, ALostRunsCoinsAreKeptOnlyForAWatchedVideo) {
     EXPECT_EQ(r.profile().CoinAmount(), c.paid ? picked : 0) << c.outcome;
     EXPECT_EQ(lose->keepButton->object().activeInHierarchy(), !c.paid) << c.outcome;
     EXPECT_TRUE(r.choice(Kind::Retry).has_value()) << c.outcome;
+  }
+}
+
+// Every lose screen offers to skip the level for a video: a watched one counts the level as
+// passed and plays the next, with no coins; any other answer leaves the offer and Retry there.
+TEST(GameFlow, ALostLevelIsSkippedOnlyForAWatchedVideo) {
+  for (const VideoAnswer& c : kVideoAnswers) {
+    SCOPED_TRACE(c.outcome);
+    FlowWorld r;
+    if (c.adsStarted) Plumvane::Ads::Instance()->Init();
+    const engine::ComponentId first = r.flow().id();
+    ASSERT_TRUE(r.playReplay("saw.jsonl"));
+    ASSERT_TRUE(r.runToPhase(Phase::EndScreen));
+    ASSERT_FALSE(r.flow().Won());
+    EXPECT_EQ(r.profile().Level(), 1);
+    Game::Scripts::Flow::LoseScreen* lose = r.flow().loseScreen.get();
+    ASSERT_TRUE(lose->skipButton.get());
+    ASSERT_TRUE(lose->skipButton->object().activeInHierarchy());
+
+    r.tapButton(lose->skipButton);
+    const auto answered = [&] { return !r.flowEvents("skip").empty(); };
+    for (int i = 0; i < 60 * 30 && !answered(); ++i) r.frame();
+    const auto answers = r.flowEvents("skip");
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["outcome"], c.outcome);
+    EXPECT_EQ(r.profile().CoinAmount(), 0) << "a skip brings no coins";
+    if (c.paid) {
+      EXPECT_EQ(r.profile().Level(), 2);
+      ASSERT_EQ(r.flowEvents("skipped").size(), 1u);
+      EXPECT_EQ(r.flowEvents("skipped")[0]["level"], 2);
+      ASSERT_TRUE(r.runToNewLevel(first));
+      EXPECT_EQ(GameFlow::Instance()->LevelNumber(), 2);
+      EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/level02.json");
+    } else {
+      r.frame();
+      EXPECT_EQ(r.flow().CurrentPhase(), Phase::EndScreen);
+      EXPECT_EQ(r.profile().Level(), 1);
+      EXPECT_TRUE(r.flowEvents("skipped").empty());
+      EXPECT_TRUE(lose->skipButton->object().activeInHierarchy());
+      EXPECT_TRUE(r.choice(Kind::Retry).has_value());
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 // and keeps its format.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -19,10 +20,12 @@
 #include "game/flow/skin_shop.h"
 #include "game/level/level.h"
 #include "game/player/player.h"
+#include "game/skins/turntable.h"
 #include "game/skins/wardrobe.h"
 #include "platform/render/render_components.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/layout.h"
+#include "platform/ui/rect_transform.h"
 #include "tests/e2e/level_world.h"
 
 namespace {
@@ -117,6 +120,13 @@ TEST(SkinShop, CoinsBuySkinsOwnedOnesArePutOnAndNoPressInTheShopStartsTheRun) {
   EXPECT_EQ(r.partColour("Body"), r.skin("Ninja").body);
   EXPECT_EQ(r.priceShown(r.tileOf("Ninja")), "WORN");
   EXPECT_EQ(r.priceShown(r.tileOf("Boy")), "WEAR");
+  // An owned skin's word stands in its tile's middle; a price keeps its place beside the coin.
+  const auto priceX = [&](const char* skin) {
+    return r.shop().Tile(r.tileOf(skin))->priceText->object().get<engine::ui::RectTransform>()->anchoredPosition().x;
+  };
+  EXPECT_EQ(priceX("Ninja"), 0.f);
+  EXPECT_EQ(priceX("Boy"), 0.f);
+  EXPECT_GT(priceX("Gold"), 0.f);
   EXPECT_EQ(r.shop().coinsText->text(), std::to_string(400 - r.skin("Ninja").price));
   EXPECT_EQ(Game::Scripts::Flow::GameFlow::Instance()->hud->coinsText->text(), std::to_string(400 - r.skin("Ninja").price))
       << "the counter behind the shop follows";
@@ -248,13 +258,130 @@ TEST(Wardrobe, PuttingOnColoursTheBodyAndTheHatWhereverTheyAreAndToleratesEither
     {"name": "Hatless", "children": [{"name": "Body", "components": [{"type": "MeshRenderer"}]}]},
     {"name": "Bare"}
   ]})");
-  const Game::Scripts::Skins::Skin skin{"Lava", 800, engine::Color::fromRgba8(0xFF5A4EFFu), engine::Color::fromRgba8(0x2A1F33FFu)};
+  const Game::Scripts::Skins::Skin skin{"Lava", 800, engine::Color::fromRgba8(0xFF5A4EFFu), engine::Color::fromRgba8(0x2A1F33FFu), {}};
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Full"), skin), 2);
   EXPECT_EQ(r.w.find("Body")->get<engine::MeshRenderer>()->color, skin.body);
   EXPECT_EQ(r.w.find("Hat")->get<engine::MeshRenderer>()->color, skin.hat);
   EXPECT_EQ(r.w.find("Brim")->get<engine::MeshRenderer>()->color, Game::Scripts::Skins::BrimShade(skin.hat));
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Hatless"), skin), 1);
   EXPECT_EQ(Game::Scripts::Skins::PutOn(*r.w.find("Bare"), skin), 0);
+}
+
+// Every skin but the first brings an outfit of shaped parts; wearing one puts exactly its copy
+// in the player's outfit holder, and a change of skin takes the old one off (at the frame's end).
+TEST(SkinShop, EachSkinsOutfitIsWornAloneAndAChangeTakesTheOldOneOff) {
+  ShopWorld r;
+  for (const char* name : {"Ninja", "Lime", "Royal", "Lava", "Frost", "Gold"}) r.profile().UnlockSkin(name);
+  r.profile().CurrentSkin("Boy");
+  r.load();
+  r.frames(3);
+  engine::Object* holder = Game::Scripts::Skins::OutfitHolder(Player::Instance()->object());
+  ASSERT_NE(holder, nullptr) << "the player's model has an outfit holder";
+  auto worn = [&] {
+    std::vector<std::string> names;
+    for (engine::ObjectId id : holder->transform().childIds())
+      if (engine::Object* o = r.w.engine().object(id)) names.push_back(o->name());
+    return names;
+  };
+  EXPECT_TRUE(worn().empty()) << "the first skin only recolours";
+  r.tapButton(r.w.find("Start Screen")->get<StartScreen>()->shopButton);
+  struct Case {
+    const char* skin;
+    std::vector<std::string> outfit;
+  };
+  const Case cases[] = {{"Royal", {"Royal Outfit"}}, {"Ninja", {"Ninja Outfit"}}, {"Ninja", {"Ninja Outfit"}},
+                        {"Gold", {"Gold Outfit"}},   {"Boy", {}},                 {"Lava", {"Lava Outfit"}},
+                        {"Lime", {"Lime Outfit"}},   {"Frost", {"Frost Outfit"}}};
+  for (const Case& c : cases) {
+    r.tapButton(r.shop().Tile(r.tileOf(c.skin))->button);
+    EXPECT_EQ(r.profile().CurrentSkin(), c.skin);
+    EXPECT_EQ(worn(), c.outfit) << c.skin;
+  }
+  // The parts are drawn: every outfit has at least one mesh.
+  ASSERT_EQ(worn().size(), 1u);
+  const engine::Object* outfit = r.w.engine().object(holder->transform().childIds().front());
+  ASSERT_NE(outfit, nullptr);
+  EXPECT_TRUE(outfit->activeInHierarchy());
+  bool mesh = false;
+  for (engine::ObjectId id : outfit->transform().childIds())
+    if (const engine::Object* part = r.w.engine().object(id)) mesh = mesh || part->get<engine::MeshRenderer>() != nullptr;
+  EXPECT_TRUE(mesh);
+}
+
+// While the shop is open the runner's model turns on the spot; its root, its number's plate and
+// everything the rules read stay; closing puts every part back where it stood.
+TEST(SkinShop, ThePreviewTurnsTheModelNotTheRootAndClosingPutsItBack) {
+  ShopWorld r;
+  r.load();
+  r.frames(3);
+  engine::Object& root = Player::Instance()->object();
+  struct Pose {
+    std::string name;
+    engine::Vec3 position;
+    engine::Quat rotation;
+  };
+  auto poses = [&] {
+    std::vector<Pose> out;
+    for (engine::ObjectId id : root.transform().childIds())
+      if (engine::Object* o = r.w.engine().object(id)) out.push_back({o->name(), o->transform().localPosition(), o->transform().localRotation()});
+    return out;
+  };
+  const std::vector<Pose> before = poses();
+  const engine::Vec3 rootPosition = root.transform().position();
+  const engine::Quat rootRotation = root.transform().rotation();
+  r.tapButton(r.w.find("Start Screen")->get<StartScreen>()->shopButton);
+  ASSERT_TRUE(r.shop().IsOpen());
+  r.frames(30);  // half a second: a quarter turn at the shipped speed
+  const std::vector<Pose> turned = poses();
+  ASSERT_EQ(turned.size(), before.size());
+  int moved = 0;
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    const bool plate = before[i].name == "Label Canvas";
+    const bool same = turned[i].position == before[i].position && turned[i].rotation == before[i].rotation;
+    if (plate) {
+      EXPECT_TRUE(same) << "the number's plate does not turn";
+    }
+    if (!same) ++moved;
+    // A turn about the up axis keeps each part's height and its distance from the axis.
+    EXPECT_NEAR(turned[i].position.y, before[i].position.y, 1e-4f) << before[i].name;
+    EXPECT_NEAR(std::hypot(turned[i].position.x, turned[i].position.z), std::hypot(before[i].position.x, before[i].position.z), 1e-4f)
+        << before[i].name;
+  }
+  EXPECT_GE(moved, 5) << "the model's parts turned";
+  EXPECT_EQ(root.transform().position(), rootPosition);
+  EXPECT_EQ(root.transform().rotation(), rootRotation);
+  r.tapButton(r.shop().backButton);
+  EXPECT_FALSE(r.shop().IsOpen());
+  const std::vector<Pose> after = poses();
+  ASSERT_EQ(after.size(), before.size());
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(after[i].position, before[i].position) << before[i].name;
+    // Setting a rotation normalises it again, which may move its last bit.
+    EXPECT_LT(engine::angleBetween(after[i].rotation, before[i].rotation), 1e-3f) << before[i].name;
+  }
+}
+
+TEST(Wardrobe, AnOutfitListOfAnotherLengthIsNamedAndAnEmptyOneMeansNoOutfits) {
+  struct Case {
+    const char* outfits;  // the field's JSON, or empty for no field
+    std::size_t offered;
+    bool named;
+  };
+  for (const Case& c : {Case{"", 3, false}, Case{R"(, "outfits": [])", 3, false}, Case{R"(, "outfits": [null, null])", 2, true},
+                        Case{R"(, "outfits": [null, null, null])", 3, false}}) {
+    SCOPED_TRACE(c.outfits);
+    e2e::LevelWorld r(false);
+    r.w.loadText(std::string(R"({"objects": [{"name": "Flow", "components": [{"type": "Wardrobe", "fields": {
+        "names": ["Boy", "Ninja", "Lime"], "prices": [0, 150, 300], "bodyColors": ["#3F8CFF", "#34304A", "#6FD65C"],
+        "hatColors": ["#E8352E", "#E8352E", "#FFE15A"])") + c.outfits + "}}]}]}");
+    const Wardrobe* wardrobe = r.w.find("Flow")->get<Wardrobe>();
+    ASSERT_NE(wardrobe, nullptr);
+    EXPECT_EQ(wardrobe->Catalogue().size(), c.offered);
+    for (const auto& skin : wardrobe->Catalogue()) EXPECT_EQ(skin.outfit.get(), nullptr);
+    bool named = false;
+    for (const std::string& line : r.w.logLines()) named = named || (line.find("'outfits' has 2 entries but 'names' has 3") != std::string::npos);
+    EXPECT_EQ(named, c.named);
+  }
 }
 
 }  // namespace

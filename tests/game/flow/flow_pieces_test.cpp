@@ -36,6 +36,20 @@ TEST(FlowTexts, EachMarkTakesItsOwnTextWhereverItStands) {
   EXPECT_EQ(FormatMarks("{a}{b}", {{"{a}", "{b}"}, {"{b}", "x"}}), "{b}x");
 }
 
+TEST(WinStars, AWinEarnsOneStarAndTheShareOfTheCoinsPickedUpTheOthers) {
+  struct Case {
+    int collected, inLevel, stars;
+  };
+  const Case cases[] = {
+      {0, 7, 1}, {2, 7, 1}, {3, 7, 2},  {4, 7, 2},   {5, 7, 3},  {7, 7, 3},
+      {0, 0, 3},                         // a level without coins has none to miss
+      {9, 7, 3}, {-1, 7, 1},             // counts outside the level's are held to it
+      {34, 100, 2}, {33, 100, 1}, {67, 100, 3}, {66, 100, 2},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(WinScreen::StarsFor(c.collected, c.inLevel, 0.34f, 0.67f), c.stars) << c.collected << " of " << c.inLevel;
+}
+
 TEST(ClipEvents, OnlyNamesThatAskForASoundOrAStrengthAreActedOn) {
   struct Case {
     const char* name;
