@@ -1,8 +1,9 @@
 // Copies the content folder into the folder the page's data package is made from, with the
-// JSON files' layout whitespace taken out. The page downloads every byte of its content, and
-// the indentation that makes the files readable to a designer is a few kilobytes of the
-// download even after compression. Only whitespace between tokens goes: strings, numbers and
-// the order of keys stay exactly as written, so the game reads the same values.
+// JSON files' layout whitespace and their "comment" members taken out. The page downloads
+// every byte of its content, and the indentation and notes that make the files readable to a
+// designer are several kilobytes of the download even after compression. The readers accept a
+// "comment" wherever they accept a key and never look at it; everything else (strings, numbers
+// and the order of keys) stays exactly as written, so the game reads the same values.
 //
 //   node pack_content.mjs SOURCE_DIR OUT_DIR STAMP
 //
@@ -31,6 +32,12 @@ export function withoutLayout(text) {
   return result;
 }
 
+// Takes text without layout (above). A "comment" key is found where a key can stand, after "{"
+// or ",": inside a string a quote is escaped, so the pattern cannot match there.
+export function withoutComments(text) {
+  return text.replace(/([{,])"comment":"(?:[^"\\]|\\.)*"(,?)/g, (_, before, after) => (before === '{' ? '{' : after));
+}
+
 export function pack(from, to) {
   mkdirSync(to, { recursive: true });
   for (const entry of readdirSync(from, { withFileTypes: true }).sort((a, b) => (a.name < b.name ? -1 : 1))) {
@@ -41,7 +48,7 @@ export function pack(from, to) {
     } else if (entry.name.endsWith('.md') || entry.name === 'CMakeLists.txt') {
       continue;
     } else if (entry.name.endsWith('.json')) {
-      writeFileSync(dst, withoutLayout(readFileSync(src, 'utf8')));
+      writeFileSync(dst, withoutComments(withoutLayout(readFileSync(src, 'utf8'))));
     } else {
       copyFileSync(src, dst);
     }

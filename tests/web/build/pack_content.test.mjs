@@ -6,7 +6,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 
-import { pack, withoutLayout } from '../../../app/web/pack_content.mjs';
+import { pack, withoutComments, withoutLayout } from '../../../app/web/pack_content.mjs';
 
 describe('the packed content', () => {
   test('keeps every string, number and key order as written', () => {
@@ -21,11 +21,27 @@ describe('the packed content', () => {
     }
   });
 
+  test('drops the notes for people, and only them', () => {
+    for (const [text, packed] of [
+      ['{"comment":"first","a":1}', '{"a":1}'],
+      ['{"a":1,"comment":"last"}', '{"a":1}'],
+      ['{"a":1,"comment":"middle","b":2}', '{"a":1,"b":2}'],
+      ['{"comment":"alone"}', '{}'],
+      ['[{"comment":"x"},{"b":[{"comment":"y","c":3}]}]', '[{},{"b":[{"c":3}]}]'],
+      ['{"comment":"a \\"quoted\\" note, with \\\\ too","a":1}', '{"a":1}'],
+      ['{"text":"a \\",\\"comment\\":\\"kept","a":1}', '{"text":"a \\",\\"comment\\":\\"kept","a":1}'],
+      ['{"comment":{"not":"a note"},"commentary":"kept"}', '{"comment":{"not":"a note"},"commentary":"kept"}'],
+    ]) {
+      assert.equal(withoutComments(text), packed, text);
+      JSON.parse(withoutComments(text));
+    }
+  });
+
   test('packs every content file the game reads and nothing else', () => {
     const root = mkdtempSync(path.join(tmpdir(), 'plumvane-pack-'));
     const from = path.join(root, 'content');
     mkdirSync(path.join(from, 'levels'), { recursive: true });
-    writeFileSync(path.join(from, 'levels', 'level01.json'), '{\n  "trackLength": 190\n}\n');
+    writeFileSync(path.join(from, 'levels', 'level01.json'), '{\n  "comment": "the first",\n  "trackLength": 190\n}\n');
     writeFileSync(path.join(from, 'levels', 'README.md'), '# notes');
     writeFileSync(path.join(from, 'CMakeLists.txt'), 'set(x 1)');
     writeFileSync(path.join(from, 'font.bin'), Buffer.from([0, 32, 10, 13, 9]));
