@@ -8,6 +8,7 @@
 #include "app/common/run_summary.h"
 #include "app/common/setup.h"
 #include "game/level/level_layout.h"
+#include "game/level/level_source.h"
 #include "platform/content/content_files.h"
 #include "platform/content/scene_loader.h"
 #include "platform/input/replay_source.h"
@@ -36,22 +37,27 @@ std::string sceneNames(const engine::SceneCatalogue& catalogue) {
   return names;
 }
 
-// The level file of --level: read as given and checked before anything runs, so a mistake in it
-// stops the run with its own message instead of a run on the scene's authored level.
-bool checkPlayFile(const std::string& file, std::string* error) {
+// The level file of --level: read once, as given, and checked before anything runs, so a mistake
+// in it stops the run with its own message instead of a run on the scene's authored level. The
+// layout then gets this text at every level, the way it gets a generated level's.
+bool providePlayFile(const std::string& file, std::string* error) {
   std::string text, why;
   Game::Scripts::Level::LevelData data;
-  if (!engine::readTextFileExactPath(file, &text, &why) || !Game::Scripts::Level::parseLevel(text, file, &data, &why)) {
+  if (!readFileAsGiven(file, &text, &why) || !Game::Scripts::Level::parseLevel(text, file, &data, &why)) {
     *error = "--level: " + why;
     return false;
   }
+  Game::Scripts::Level::ProvideLevelText(file, std::move(text));
   return true;
 }
 }  // namespace
 
 GameSession::~GameSession() {
   finish();
-  Game::Scripts::Level::LevelLayout::SetPlayFile("");
+  if (!options_.levelFile.empty()) {
+    Game::Scripts::Level::LevelLayout::SetPlayFile("");
+    Game::Scripts::Level::ProvideLevelText("", "");
+  }
 }
 
 bool GameSession::start(const RunOptions& given, std::string* error) {
@@ -71,7 +77,7 @@ bool GameSession::start(const RunOptions& given, std::string* error) {
   if (!checkContentFolder(contentFolder, contentFrom, error)) return false;
   Game::Scripts::Level::LevelLayout::SetPlayFile(options.levelFile);
   if (!options.levelFile.empty()) {
-    if (!checkPlayFile(options.levelFile, error)) return false;
+    if (!providePlayFile(options.levelFile, error)) return false;
     if (options_.dataDir.empty()) {
       if (!scratchData_.make(error)) return false;
       options_.dataDir = scratchData_.path();

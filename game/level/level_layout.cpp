@@ -13,7 +13,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/json_number.h"
 #include "platform/log/log.h"
-#include "platform/storage/text_file.h"
 
 namespace Game::Scripts::Level {
 
@@ -180,11 +179,6 @@ const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride
 void LevelLayout::SetPlayFile(std::string path) { g_playFile = std::move(path); }
 const std::string& LevelLayout::PlayFile() { return g_playFile; }
 
-bool LevelLayout::ReadLevelText(const std::string& file, std::string* out, std::string* error) {
-  if (!g_playFile.empty() && file == g_playFile) return engine::readTextFileExactPath(file, out, error);
-  return ::Game::Scripts::Level::ReadLevelText(file, out, error);
-}
-
 engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
   switch (kind) {
     case LevelItem::Kind::Enemy: return enemyTemplate;
@@ -202,7 +196,7 @@ void LevelLayout::onCreate() {
   if (file.empty()) return;  // a hand-made level: nothing to lay out
   std::string text, error;
   LevelData data;
-  if (!ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
+  if (!::Game::Scripts::Level::ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
     Fail(file, error);
     return;
   }

@@ -81,12 +81,10 @@ class LevelLayout : public engine::Component {
   static void SetLevelFileOverride(std::string file);
   static const std::string& LevelFileOverride();
   // A level file on disk, named by the person running the game (the runner's --level), that
-  // the game flow plays at every level; read as given, not from the content folder. Empty:
-  // none, the levels come from the content.
+  // the game flow plays at every level; its text is handed in through ProvideLevelText
+  // (level_source.h) by whoever read it. Empty: none, the levels come from the content.
   static void SetPlayFile(std::string path);
   static const std::string& PlayFile();
-  // The text of a level file: the play file from disk, any other from the content folder.
-  [[nodiscard]] static bool ReadLevelText(const std::string& file, std::string* out, std::string* error);
   // The error of the latest layout that failed in this process ("" if none since the clear):
   // what lets a run stop at once, and with a failure, on a level that cannot be played.
   static const std::string& LastFailure();
