@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -372,17 +373,23 @@ TEST(GameFlow, TheProfilesLevelChoosesTheFileAndGeneratedLevelsFollowTheLast) {
   }
 }
 
-// The Gameplay scene with the flow's object moved from the first place to the last, after the
-// track's.
-std::string gameplayWithTheFlowLast() {
+// The Gameplay scene as shipped, with `change` applied to the children of its root.
+std::string gameplayChanged(const std::function<void(json& children)>& change) {
   std::ifstream in(std::string(PLUMVANE_SOURCE_DIR).append("/content/scenes/Gameplay.json"));
   json scene = json::parse(in);
   json& children = scene["objects"][0]["children"];
   EXPECT_TRUE(children[0].value("instance", "") == "templates/ui/flow.json");
-  json flow = children[0];
-  children.erase(children.begin());
-  children.push_back(flow);
+  change(children);
   return scene.dump();
+}
+
+// The flow's object moved from the first place to the last, after the track's.
+std::string gameplayWithTheFlowLast() {
+  return gameplayChanged([](json& children) {
+    json flow = children[0];
+    children.erase(children.begin());
+    children.push_back(flow);
+  });
 }
 
 // Everything below `parent`, by path under it, place and number: what the level laid out.
@@ -399,6 +406,35 @@ std::vector<std::string> laidOut(engine::Engine& engine, const engine::Transform
     for (const std::string& below : laidOut(engine, o->transform(), name)) seen.push_back(below);
   }
   return seen;
+}
+
+TEST(GameFlow, AFlowWhoseTrackCannotLayTheLevelSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<void(json& children)> change;
+    const char* error;
+  };
+  auto track = [](json& children) -> json& {
+    for (json& c : children)
+      if (c.value("name", "") == "Track") return c;
+    ADD_FAILURE() << "no Track";
+    return children[0];
+  };
+  const Case cases[] = {
+      {"no track named", [](json& children) { children[0].erase("overrides"); },
+       "Flow' has no track to lay it out (field 'track')"},
+      {"the track inactive", [&](json& children) { track(children)["active"] = false; },
+       "Track' was not created, so it laid out nothing"},
+  };
+  for (const Case& c : cases) {
+    FlowWorld r(false);
+    r.w.loadText(gameplayChanged(c.change), "changed.json");
+    r.frame();
+    ASSERT_EQ(r.w.errors().size(), 1u) << c.what;
+    EXPECT_NE(r.w.errors()[0].find("GameFlow: level 1 should play 'levels/level01.json' but "), std::string::npos) << r.w.errors()[0];
+    EXPECT_NE(r.w.errors()[0].find(c.error), std::string::npos) << c.what << ": " << r.w.errors()[0];
+    EXPECT_TRUE(r.w.engine().findAllWithTag("Enemy").empty()) << c.what;
+  }
 }
 
 TEST(GameFlow, TheTrackLaysTheFlowsLevelWhereverTheTrackStandsInTheScene) {
