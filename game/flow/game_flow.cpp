@@ -13,7 +13,6 @@
 #include "game/feel/burst.h"
 #include "game/flow/feedback.h"
 #include "game/flow/level_pickups.h"
-#include "game/flow/level_root.h"
 #include "game/flow/run_record.h"
 #include "game/flow/screens.h"
 #include "game/level/level.h"
@@ -35,7 +34,7 @@ using Game::Scripts::Level::Level;
 using Game::Scripts::Level::LevelLayout;
 using Plumvane::SceneManager;
 
-engine::Ref<GameFlow> GameFlow::s_instance;
+engine::Ref<GameFlow> GameFlow::instance_;
 
 namespace {
 
@@ -81,6 +80,7 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
   f.add("winScreen", &GameFlow::winScreen);
   f.add("loseScreen", &GameFlow::loseScreen);
   f.add("pickups", &GameFlow::pickups);
+  f.add("track", &GameFlow::track);
   f.add("soundTemplate", &GameFlow::soundTemplate);
   f.add("coinValue", &GameFlow::coinValue);
   f.add("winBonus", &GameFlow::winBonus);
@@ -101,14 +101,13 @@ void GameFlow::declareFields(engine::FieldList<GameFlow>& f) {
 // ---------------------------------------------------------------- creation and start
 
 void GameFlow::onCreate() {
-  s_instance = this;
+  instance_ = this;
   Game::Scripts::LabelPlate::HideAll(false);
   sequence_ = LevelSequence{levels, repeatFrom, static_cast<std::uint32_t>(levelSeed)};
   ChooseLevel();
   const std::string& playFile = LevelLayout::PlayFile();
   levelFile_ = playFile.empty() ? sequence_.FileFor(levelNumber_) : playFile;
-  // Read by the track's layout when it is created, which comes after this object's creation.
-  if (!levelFile_.empty()) LevelLayout::SetLevelFileOverride(levelFile_);
+  if (!levelFile_.empty()) HandOverLevel();
   MakeRunObjects();
   if (Hud* h = hud.get()) h->SetLevel(levelNumber_);
   if (StartScreen* s = startScreen.get()) s->SetLevel(levelNumber_);
@@ -129,6 +128,17 @@ void GameFlow::ChooseLevel() {
   }
 }
 
+void GameFlow::HandOverLevel() {
+  LevelLayout* layout = track.get();
+  if (!layout) {
+    engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but '" +
+                       object().path() + "' has no track to lay it out (field 'track')");
+    return;
+  }
+  // A failure is logged by the track, with the file, the item and the field.
+  levelWaiting_ = layout->Lay(levelFile_).kind == LevelLayout::LayResult::Kind::Waiting;
+}
+
 void GameFlow::MakeRunObjects() {
   RunRecord::Of(engine());
   if (!Plumvane::SoundManager::Instance())
@@ -136,21 +146,12 @@ void GameFlow::MakeRunObjects() {
 }
 
 void GameFlow::onStart() {
-  if (LevelLayout::LevelFileOverride() == levelFile_) LevelLayout::SetLevelFileOverride("");
-  if (!levelFile_.empty()) {
-    LevelLayout* layout = nullptr;
-    ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
-      if (!layout) layout = o.get<LevelLayout>();
-    });
-    if (layout) goal_ = layout->goal;
-    // A file the track could not lay out has its own error already; saying the objects are in
-    // the wrong order as well would send the designer looking in the wrong place.
-    const bool layoutFailed = layout && layout->FailedFile() == levelFile_;
-    if (!layoutFailed && (!layout || layout->LoadedFile() != levelFile_))
-      engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but the track laid out '" +
-                         (layout ? layout->LoadedFile() : std::string("nothing")) +
-                         "' (the flow's object must come before the track's)");
-  }
+  LevelLayout* layout = track.get();
+  if (layout) goal_ = layout->goal;
+  // A track not yet created at the hand-over lays the level at its creation, which has come by now.
+  if (layout && levelWaiting_ && layout->LoadedFile() != levelFile_ && layout->FailedFile() != levelFile_)
+    engine::log::error("GameFlow: level " + std::to_string(levelNumber_) + " should play '" + levelFile_ + "' but the track '" +
+                       layout->object().path() + "' was not created, so it laid out nothing");
 
   engine::Ref<GameFlow> self(this);
   auto wire = [&](engine::ui::Button* button, void (GameFlow::*action)()) {
@@ -169,10 +170,6 @@ void GameFlow::onStart() {
     wire(l->skipButton.get(), &GameFlow::SkipLevel);
   }
 
-  if (!goal_)
-    ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
-      if (LevelLayout* l = o.get<LevelLayout>(); l && !goal_) goal_ = l->goal;
-    });
   if (Game::Scripts::Character::Player* player = Game::Scripts::Character::Player::Instance())
     startZ_ = player->object().transform().position().z;
   ShowProgress();
@@ -191,7 +188,6 @@ void GameFlow::onStart() {
 
 void GameFlow::onDestroy() {
   Game::Scripts::LabelPlate::HideAll(false);
-  if (!levelFile_.empty() && LevelLayout::LevelFileOverride() == levelFile_) LevelLayout::SetLevelFileOverride("");
 }
 
 // ---------------------------------------------------------------- per frame

@@ -1,13 +1,13 @@
 // GameFlow: what follows the end of a level, and what leads into the next one.
 //
-// One component on the flow's object, which is authored as the first child of the level's root
-// (before the level and the track), so that at creation it chooses the level file before the
-// track lays it out, and so that its steps come early in the frame.
+// One component on the flow's object, authored as the first child of the level's root so that
+// its steps come early in the frame. It hands the level to the track named by `track`, wherever
+// that track stands in the scene.
 //
 // Lifecycle, one level:
 //   creation   the level number is the one the scene request carried as its data (a reload
 //              asks for the level to play), else the profile's `Level`; its file, from the
-//              authored `levels` through LevelSequence, is handed to the track's layout. A
+//              authored `levels` through LevelSequence, is handed to `track` (Lay). A
 //              play file (LevelLayout::PlayFile, the runner's --level) takes the place of every
 //              level's file, and the first level is then 1 whatever the profile says. The
 //              run's record and the sound player (from `soundTemplate`) are made once per run,
@@ -47,8 +47,9 @@
 // reward, keep, skip, skipped, reload) and its values.
 //
 // Failures: without a profile (teardown) nothing is recorded; without the scene manager the
-// reload cannot be asked for and is logged as an error; a track that did not lay out the chosen
-// file (the flow's object authored after the track) is logged as an error at the start.
+// reload cannot be asked for and is logged as an error; a level that cannot be laid out is
+// logged by the track; no `track`, or a track that was not created by the level's start and so
+// laid out nothing, is logged as an error.
 // Main thread only.
 #pragma once
 
@@ -68,6 +69,10 @@ class Button;
 }
 namespace engine::particles {
 class ParticleSystem;
+}
+
+namespace Game::Scripts::Level {
+class LevelLayout;
 }
 
 namespace Game::Scripts::Flow {
@@ -92,7 +97,7 @@ class GameFlow : public engine::Component {
   };
 
   // The flow created last, while it lives.
-  static GameFlow* Instance() { return s_instance.get(); }
+  static GameFlow* Instance() { return instance_.get(); }
 
   static void declareFields(engine::FieldList<GameFlow>& f);
 
@@ -131,6 +136,7 @@ class GameFlow : public engine::Component {
   engine::Ref<WinScreen> winScreen;
   engine::Ref<LoseScreen> loseScreen;
   engine::Ref<LevelPickups> pickups;
+  engine::Ref<Game::Scripts::Level::LevelLayout> track;  // the track that lays the level
   engine::ObjectRef soundTemplate;
   int coinValue = 10;
   int winBonus = 20;
@@ -150,6 +156,7 @@ class GameFlow : public engine::Component {
 
  private:
   void ChooseLevel();
+  void HandOverLevel();
   void MakeRunObjects();
   void Decide(bool won);
   void ShowEndScreen();
@@ -167,12 +174,13 @@ class GameFlow : public engine::Component {
   void KeepPlayerLoseScreenHidden();
   void Trace(const char* event, engine::TraceFields fields) const;
 
-  static engine::Ref<GameFlow> s_instance;
+  static engine::Ref<GameFlow> instance_;
 
   LevelSequence sequence_;
   Phase phase_ = Phase::Play;
   int levelNumber_ = 1;
   std::string levelFile_;
+  bool levelWaiting_ = false;  // handed to a track not created yet, which lays it at its creation
   bool started_ = false;
   bool won_ = false;
   bool rewardTaken_ = false;

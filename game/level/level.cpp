@@ -8,7 +8,7 @@
 
 namespace Game::Scripts::Level {
 
-engine::Ref<Level> Level::instance_;
+engine::Ref<Level> Level::_instance;
 
 std::string_view Level::StateName(State state) {
   switch (state) {
@@ -25,11 +25,11 @@ void Level::onCreate() {
 }
 
 void Level::onDestroy() {
-  if (instance_.get() == this) instance_ = {};
+  if (_instance.get() == this) _instance = {};
 }
 
 void Level::InitLevel() {
-  instance_ = this;
+  _instance = this;
   _bossCam = engine().findWithTag("Boss Cam");
   _characterCam = engine().findWithTag("Character Cam");
   engine().trace().emit("level", {{"state", StateName(_currentState)}});

@@ -27,7 +27,7 @@ class Level : public engine::Component {
  public:
   enum class State { Begin = 0, Play = 1, Complete = 2 };
 
-  static Level* Instance() { return instance_.get(); }
+  static Level* Instance() { return _instance.get(); }
   static std::string_view StateName(State state);
 
   void onCreate() override;
@@ -60,7 +60,7 @@ class Level : public engine::Component {
   engine::ObjectRef _bossCam;
   engine::ObjectRef _characterCam;
 
-  static engine::Ref<Level> instance_;
+  static engine::Ref<Level> _instance;
 };
 
 }  // namespace Game::Scripts::Level

@@ -20,7 +20,6 @@ using nlohmann::json;
 
 namespace {
 
-std::string g_levelFileOverride;
 std::string g_playFile;
 std::string g_lastFailure;
 
@@ -165,19 +164,21 @@ void LevelLayout::declareFields(engine::FieldList<LevelLayout>& f) {
   f.add("waterLooks", &LevelLayout::waterLooks);
 }
 
-void LevelLayout::SetLevelFileOverride(std::string file) { g_levelFileOverride = std::move(file); }
-
 const std::string& LevelLayout::LastFailure() { return g_lastFailure; }
 void LevelLayout::ClearLastFailure() { g_lastFailure.clear(); }
-
-void LevelLayout::Fail(const std::string& file, const std::string& error) {
-  g_lastFailure = "cannot lay out the level: " + error;
-  engine::log::error(g_lastFailure);
-  failedFile_ = file;
-}
-const std::string& LevelLayout::LevelFileOverride() { return g_levelFileOverride; }
 void LevelLayout::SetPlayFile(std::string path) { g_playFile = std::move(path); }
 const std::string& LevelLayout::PlayFile() { return g_playFile; }
+
+LevelLayout::LayResult LevelLayout::Refuse(const std::string& error) {
+  g_lastFailure = "cannot lay out the level: " + error;
+  engine::log::error(g_lastFailure);
+  return {LayResult::Kind::Failed, error};
+}
+
+LevelLayout::LayResult LevelLayout::Fail(const std::string& file, const std::string& error) {
+  failedFile_ = file;
+  return Refuse(error);
+}
 
 engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
   switch (kind) {
@@ -191,21 +192,34 @@ engine::ObjectRef LevelLayout::TemplateFor(LevelItem::Kind kind) const {
   return {};
 }
 
+LevelLayout::LayResult LevelLayout::Lay(const std::string& file) {
+  if (!created_) {
+    // What the track lays is created at the track's own place in the creation order.
+    handedFile_ = file;
+    return {LayResult::Kind::Waiting, ""};
+  }
+  return LayOut(file);
+}
+
 void LevelLayout::onCreate() {
-  const std::string file = g_levelFileOverride.empty() ? levelFile : g_levelFileOverride;
-  if (file.empty()) return;  // a hand-made level: nothing to lay out
+  created_ = true;
+  const std::string file = handedFile_.empty() ? levelFile : handedFile_;
+  if (!file.empty()) (void)LayOut(file);
+}
+
+LevelLayout::LayResult LevelLayout::LayOut(const std::string& file) {
+  if (laidOut_ && loadedFile_ == file) return {LayResult::Kind::Laid, ""};
+  if (laidOut_ || !failedFile_.empty())
+    return Refuse(file + ": '" + object().path() + "' has already " + (laidOut_ ? "laid out '" : "tried '") +
+                  (laidOut_ ? loadedFile_ : failedFile_) + "', and a track lays one level");
   std::string text, error;
   LevelData data;
-  if (!::Game::Scripts::Level::ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error)) {
-    Fail(file, error);
-    return;
-  }
+  if (!::Game::Scripts::Level::ReadLevelText(file, &text, &error) || !parseLevel(text, file, &data, &error))
+    return Fail(file, error);
   for (std::size_t i = 0; i < data.items.size(); ++i)
-    if (!TemplateFor(data.items[i].kind)) {
-      Fail(file, file + ": item " + std::to_string(i + 1) + " of " + std::to_string(data.items.size()) + ": '" +
-                     object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
-      return;
-    }
+    if (!TemplateFor(data.items[i].kind))
+      return Fail(file, file + ": item " + std::to_string(i + 1) + " of " + std::to_string(data.items.size()) + ": '" +
+                            object().path() + "' has no template for kind '" + levelItemKindName(data.items[i].kind) + "'");
 
   data_ = data;
   loadedFile_ = file;
@@ -236,43 +250,28 @@ void LevelLayout::onCreate() {
 
   std::map<LevelItem::Kind, int> serials;
   for (const LevelItem& item : data.items)
-    if (engine::Object* original = TemplateFor(item.kind).get()) Place(item, *original, ++serials[item.kind]);
+    if (const engine::Object* original = TemplateFor(item.kind).get()) Place(item, *original, ++serials[item.kind]);
+  return {LayResult::Kind::Laid, ""};
 }
 
-void LevelLayout::Place(const LevelItem& item, engine::Object& original, int serial) {
-  // The template itself is given the item's values for the moment of the copy, so that the
-  // copy is made with them: its creation, and the trace lines it writes, already see its name,
-  // place and number. Templates live outside the loaded scenes, so nothing else sees the change.
-  const std::string name = original.name();
-  const engine::Vec3 place = original.transform().localPosition();
-  auto* enemy = original.get<Game::Scripts::Character::Enemy>();
-  const int number = enemy ? enemy->GetHp() : 0;
-  auto* swing = original.getInChildren<Game::Scripts::Oscillator>(true);
-  const float amplitude = swing ? swing->amplitude : 0.f, omega = swing ? swing->omega : 0.f;
-  auto* rotor = original.getInChildren<Game::Scripts::Rotor>(true);
-  const float spin = rotor ? rotor->speed : 0.f;
-
-  original.setName(item.name.empty() ? name + " " + std::to_string(serial) : item.name);
-  original.transform().setLocalPosition({item.x, place.y, item.z});
-  if (enemy && item.kind == LevelItem::Kind::Enemy) enemy->InitHp(item.number);
-  if (swing && item.kind == LevelItem::Kind::SwingSaw) {
+void LevelLayout::Place(const LevelItem& item, const engine::Object& original, int serial) {
+  // The copy is made in the template store, where nothing is active and no handler runs, and
+  // given the item's values there; moved onto the track it becomes active and is created, so
+  // that its creation, and the trace lines it writes, already see its name, place and number.
+  engine::Object& copy = engine().instantiate(original, nullptr, engine().templateStore());
+  copy.setName(item.name.empty() ? original.name() + " " + std::to_string(serial) : item.name);
+  copy.transform().setLocalPosition({item.x, original.transform().localPosition().y, item.z});
+  if (auto* enemy = copy.get<Game::Scripts::Character::Enemy>(); enemy && item.kind == LevelItem::Kind::Enemy)
+    enemy->InitHp(item.number);
+  if (auto* swing = copy.getInChildren<Game::Scripts::Oscillator>(true); swing && item.kind == LevelItem::Kind::SwingSaw) {
     // The authored direction gives the axis of the swing; the level gives its reach.
     const float len = swing->directer.length();
     if (item.reach >= 0.f && len > 0.f) swing->amplitude = item.reach / len;
     if (item.omega >= 0.f) swing->omega = item.omega;
   }
-  if (rotor && item.kind == LevelItem::Kind::SpinSaw && item.hasSpeed) rotor->speed = item.speed;
-
-  engine().instantiate(original, &transform());
-
-  original.setName(name);
-  original.transform().setLocalPosition(place);
-  if (enemy) enemy->InitHp(number);
-  if (swing) {
-    swing->amplitude = amplitude;
-    swing->omega = omega;
-  }
-  if (rotor) rotor->speed = spin;
+  if (auto* rotor = copy.getInChildren<Game::Scripts::Rotor>(true); rotor && item.kind == LevelItem::Kind::SpinSaw && item.hasSpeed)
+    rotor->speed = item.speed;
+  copy.transform().setParent(&transform(), false);
 }
 
 }  // namespace Game::Scripts::Level

@@ -1,8 +1,9 @@
-// LevelLayout: lays a level out from a level file when it is created, so that levels are data.
+// LevelLayout: lays a level out from a level file, so that levels are data.
 //
 // A level file (content/levels/*.json, described in content/levels/README.md) gives the track's
 // length (the goal's z), the boss's number, optionally the player's starting number and the
-// level's palette of colours (level_palette.h), and a list of items, each a kind, a place (x across the track, z along it) and, for enemies, a number:
+// level's palette of colours (level_palette.h), and a list of items, each a kind, a place (x
+// across the track, z along it) and, for enemies, a number:
 //
 //   {"trackLength": 200, "bossNumber": 100, "playerNumber": 1,
 //    "items": [{"kind": "glove", "z": 15, "x": -2},
@@ -11,13 +12,16 @@
 //              {"kind": "spin-saw", "z": 60, "x": 0, "speed": 240},
 //              {"kind": "saw", "z": 140, "x": 2.2}, {"kind": "coin", "z": 25, "x": 0}]}
 //
+// Which level: the one handed over with Lay (the game flow hands the track its level), else the
+// authored `levelFile`; the file is found by name through level_source.h (a content file, a
+// generated level "generated:12", or text handed in by the program). A track lays one level, at
+// its creation or, handed one after it, at the hand-over; what it lays is created at that moment.
+//
 // Each item is a copy of the template authored for its kind, made a child of this object at
 // (x, the template's own height, z) and named after the template with a running number per
-// kind ("Enemy 3"). The goal is put at z = trackLength, the arena `arenaDistance` beyond it, and
-// the floor stretched over the whole track.
-//
-// The file is found by name through level_source.h: a content file, a generated level
-// ("generated:12") or text handed in by the program.
+// kind ("Enemy 3"); the copy has its name, place and values before its creation handlers run,
+// and the template is left as it was. The goal is put at z = trackLength, the arena
+// `arenaDistance` beyond it, and the floor stretched over the whole track.
 //
 // Failure: a file that cannot be read or is wrong in any item is logged as one error naming
 // the file, the item and the field, and nothing of it is laid out (the scene's own objects
@@ -76,10 +80,19 @@ class LevelLayout : public engine::Component {
 
   void onCreate() override;
 
-  // The level file that the next layout reads instead of its authored one (the level
-  // progression, tools, tests); empty: the authored one.
-  static void SetLevelFileOverride(std::string file);
-  static const std::string& LevelFileOverride();
+  // What became of a level handed to the track.
+  struct LayResult {
+    enum class Kind {
+      Laid,     // laid out now, or laid out already
+      Waiting,  // the track is not created yet: it lays this level, not its own, when it is
+      Failed,   // nothing laid; `error` names the file, the item and the field (and is logged)
+    };
+    Kind kind = Kind::Waiting;
+    std::string error;
+  };
+  // Hands the track the level `file` (a name for level_source.h). A track that has laid or tried
+  // a level already lays no other: handed another, it fails and changes nothing. Main thread.
+  LayResult Lay(const std::string& file);
   // A level file on disk, named by the person running the game (the runner's --level), that
   // the game flow plays at every level; its text is handed in through ProvideLevelText
   // (level_source.h) by whoever read it. Empty: none, the levels come from the content.
@@ -91,7 +104,7 @@ class LevelLayout : public engine::Component {
   static void ClearLastFailure();
 
   // Authored.
-  std::string levelFile;
+  std::string levelFile;  // laid at creation when no level was handed over before; "": none
   engine::ObjectRef enemyTemplate;
   engine::ObjectRef gloveTemplate;
   engine::ObjectRef sawTemplate;
@@ -120,10 +133,14 @@ class LevelLayout : public engine::Component {
   const std::string& FailedFile() const { return failedFile_; }
 
  private:
-  void Fail(const std::string& file, const std::string& error);
+  LayResult LayOut(const std::string& file);
+  LayResult Fail(const std::string& file, const std::string& error);
+  LayResult Refuse(const std::string& error);
   engine::ObjectRef TemplateFor(LevelItem::Kind kind) const;
-  void Place(const LevelItem& item, engine::Object& original, int serial);
+  void Place(const LevelItem& item, const engine::Object& original, int serial);
 
+  bool created_ = false;
+  std::string handedFile_;  // handed over before the track's creation
   bool laidOut_ = false;
   LevelData data_;
   std::string loadedFile_;

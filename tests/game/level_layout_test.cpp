@@ -161,12 +161,101 @@ TEST(LevelLayout, ABadFileIsReportedAndLaysOutNothing) {
   EXPECT_FLOAT_EQ(w.find("Goal")->transform().localPosition().z, 999.f) << "the scene stays as authored";
 }
 
-TEST(LevelLayout, TheOverrideChoosesAnotherLevel) {
-  LevelLayout::SetLevelFileOverride("levels/layout_small.json");
+// The track's object inactive at load: it is created, and lays out, when activated.
+std::string dormantLayoutScene(const std::string& levelFile) {
+  std::string scene = layoutScene(levelFile);
+  scene.insert(scene.find(R"("components")"), R"("active": false, )");
+  return scene;
+}
+
+TEST(LevelLayout, ALevelHandedOverBeforeCreationIsLaidInsteadOfTheAuthoredOne) {
   GameWorld w;
-  w.loadText(layoutScene("levels/level01.json"));
-  LevelLayout::SetLevelFileOverride("");
-  EXPECT_EQ(w.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/layout_small.json");
+  w.loadText(dormantLayoutScene("levels/level01.json"));
+  LevelLayout* layout = w.find("Track")->get<LevelLayout>();
+  EXPECT_EQ(layout->Lay("levels/layout_small.json").kind, LevelLayout::LayResult::Kind::Waiting);
+  EXPECT_FALSE(layout->LaidOut()) << "nothing is made before the track's own creation";
+  w.find("Track")->setActive(true);
+  EXPECT_EQ(layout->LoadedFile(), "levels/layout_small.json");
+  EXPECT_NE(w.find("Big One"), nullptr);
+  EXPECT_TRUE(w.errors().empty()) << w.errors().front();
+}
+
+TEST(LevelLayout, HandedALevelAfterCreationItLaysItAtOnceOrSaysWhyNot) {
+  struct Case {
+    const char* authored;
+    const char* handed;
+    LevelLayout::LayResult::Kind kind;
+    const char* error;   // part of the returned (and logged) error; "" for none
+    const char* loaded;  // what the track holds afterwards
+  };
+  using Kind = LevelLayout::LayResult::Kind;
+  const Case cases[] = {
+      {"", "levels/layout_small.json", Kind::Laid, "", "levels/layout_small.json"},
+      {"levels/layout_small.json", "levels/layout_small.json", Kind::Laid, "", "levels/layout_small.json"},
+      {"levels/layout_small.json", "levels/level01.json", Kind::Failed,
+       "levels/level01.json: 'Track' has already laid out 'levels/layout_small.json'", "levels/layout_small.json"},
+      {"levels/layout_bad.json", "levels/layout_small.json", Kind::Failed,
+       "levels/layout_small.json: 'Track' has already tried 'levels/layout_bad.json'", ""},
+      {"", "levels/layout_bad.json", Kind::Failed, "levels/layout_bad.json: item 2 of 2: an enemy needs", ""},
+  };
+  for (const Case& c : cases) {
+    GameWorld w;
+    w.loadText(layoutScene(c.authored));
+    const std::size_t enemiesBefore = w.engine().findAllWithTag("Enemy").size();
+    const std::size_t errorsBefore = w.errors().size();
+    LevelLayout* layout = w.find("Track")->get<LevelLayout>();
+    const LevelLayout::LayResult r = layout->Lay(c.handed);
+    EXPECT_EQ(r.kind, c.kind) << c.authored << " then " << c.handed;
+    EXPECT_EQ(layout->LoadedFile(), c.loaded) << c.authored << " then " << c.handed;
+    if (*c.error) {
+      EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+      ASSERT_EQ(w.errors().size(), errorsBefore + 1) << "the failure is logged once";
+      EXPECT_NE(w.errors().back().find(c.error), std::string::npos) << w.errors().back();
+      EXPECT_EQ(w.engine().findAllWithTag("Enemy").size(), enemiesBefore) << "a refused level adds nothing";
+    } else {
+      EXPECT_TRUE(r.error.empty()) << r.error;
+      EXPECT_EQ(w.errors().size(), errorsBefore);
+      EXPECT_EQ(w.engine().findAllWithTag("Enemy").size(), 3u) << "the level's three enemies, once";
+    }
+  }
+}
+
+TEST(LevelLayout, LayingALevelLeavesEveryTemplateAsItWas) {
+  // What each copy is given: name, place, number, swing and spin; none of it may reach the
+  // template, which the next copy and the next level copy again.
+  struct Seen {
+    std::string name;
+    engine::Vec3 place;
+    int hp = 0;
+    float amplitude = 0.f, omega = 0.f, spin = 0.f;
+    bool operator==(const Seen&) const = default;
+  };
+  auto look = [](const engine::Object& o) {
+    Seen s{o.name(), o.transform().localPosition()};
+    if (auto* e = o.get<Game::Scripts::Character::Enemy>()) s.hp = e->GetHp();
+    if (auto* osc = o.getInChildren<Game::Scripts::Oscillator>(true)) s.amplitude = osc->amplitude, s.omega = osc->omega;
+    if (auto* rotor = o.getInChildren<Game::Scripts::Rotor>(true)) s.spin = rotor->speed;
+    return s;
+  };
+  GameWorld w;
+  const char* files[] = {"templates/enemy.json", "templates/swing_saw.json", "templates/spin_saw.json",
+                         "templates/glove.json", "templates/coin.json"};
+  std::vector<Seen> before;
+  for (const char* file : files) {
+    engine::ObjectId tpl;
+    std::string error;
+    ASSERT_TRUE(engine::content::loadTemplate(w.engine(), file, &tpl, &error)) << error;
+    before.push_back(look(*w.engine().object(tpl)));
+  }
+  w.loadText(layoutScene("levels/layout_small.json"));
+  ASSERT_TRUE(w.find("Track")->get<LevelLayout>()->LaidOut());
+  EXPECT_EQ(look(*w.find("Swing Saw 1")).amplitude, 2.f) << "the copy got the level's values";
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    engine::ObjectId tpl;
+    std::string error;
+    ASSERT_TRUE(engine::content::loadTemplate(w.engine(), files[i], &tpl, &error)) << error;
+    EXPECT_TRUE(look(*w.engine().object(tpl)) == before[i]) << files[i];
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // on the start screen, and the sounds and vibrations of a played level.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +17,7 @@
 #include "framework/scenes/gameplay.h"
 #include "framework/services/ads.h"
 #include "game/bot/autoplay.h"
+#include "game/characters/character.h"
 #include "game/flow/game_flow.h"
 #include "game/flow/level_pickups.h"
 #include "game/flow/run_record.h"
@@ -44,6 +47,14 @@ using Phase = GameFlow::Phase;
 using Kind = GameFlow::Choice::Kind;
 
 constexpr int kMinute = 60 * 60;
+
+// A scene of a track alone that lays `levelFile` itself (the test data's levels).
+std::string trackOnlyScene(const std::string& levelFile) {
+  return R"({"objects": [{"name": "Track", "components": [{"type": "LevelLayout", "fields": {"levelFile": ")" + levelFile + R"(",
+    "enemyTemplate": {"template": "templates/enemy.json"}, "gloveTemplate": {"template": "templates/glove.json"},
+    "sawTemplate": {"template": "templates/saw.json"}, "swingSawTemplate": {"template": "templates/swing_saw.json"},
+    "spinSawTemplate": {"template": "templates/spin_saw.json"}, "coinTemplate": {"template": "templates/coin.json"}}}]}]})";
+}
 
 // The level with an event system, as the boot scene gives it one, so that touches reach buttons.
 struct FlowWorld : e2e::LevelWorld {
@@ -344,16 +355,106 @@ TEST(GameFlow, TheProfilesLevelChoosesTheFileAndGeneratedLevelsFollowTheLast) {
   // Eight files; after the eighth, the generated levels, each laid out like a file.
   for (Case c : {Case{1, "levels/level01.json"}, Case{3, "levels/level03.json"}, Case{8, "levels/level08.json"},
                  Case{9, "generated:9"}, Case{57, "generated:57"}}) {
+    {
+      FlowWorld r(false);
+      Plumvane::Profile::Instance()->Level(c.level);
+      r.load();
+      EXPECT_EQ(r.flow().LevelNumber(), c.level);
+      EXPECT_EQ(r.flow().LevelFile(), c.file) << c.level;
+      r.frame();
+      EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), c.file) << c.level;
+      EXPECT_EQ(r.flow().hud->levelText->text(), "LEVEL " + std::to_string(c.level));
+      EXPECT_TRUE(r.w.errors().empty()) << c.level;
+    }
+    gametest::GameWorld other;
+    other.loadText(trackOnlyScene("levels/layout_small.json"));
+    EXPECT_EQ(other.find("Track")->get<LevelLayout>()->LoadedFile(), "levels/layout_small.json")
+        << "the choice is not left behind for other scenes";
+  }
+}
+
+// The Gameplay scene as shipped, with `change` applied to the children of its root.
+std::string gameplayChanged(const std::function<void(json& children)>& change) {
+  std::ifstream in(std::string(PLUMVANE_SOURCE_DIR).append("/content/scenes/Gameplay.json"));
+  json scene = json::parse(in);
+  json& children = scene["objects"][0]["children"];
+  EXPECT_TRUE(children[0].value("instance", "") == "templates/ui/flow.json");
+  change(children);
+  return scene.dump();
+}
+
+// The flow's object moved from the first place to the last, after the track's.
+std::string gameplayWithTheFlowLast() {
+  return gameplayChanged([](json& children) {
+    json flow = children[0];
+    children.erase(children.begin());
+    children.push_back(flow);
+  });
+}
+
+// Everything below `parent`, by path under it, place and number: what the level laid out.
+std::vector<std::string> laidOut(engine::Engine& engine, const engine::Transform& parent, const std::string& path = "") {
+  std::vector<std::string> seen;
+  for (engine::ObjectId id : parent.childIds()) {
+    const engine::Object* o = engine.object(id);
+    if (!o) continue;
+    const engine::Vec3 p = o->transform().localPosition();
+    const auto* c = o->get<Game::Scripts::Character::Character>();
+    const std::string name = path + "/" + o->name();
+    seen.push_back(name + " " + std::to_string(p.x) + "," + std::to_string(p.y) + "," + std::to_string(p.z) + " " +
+                   std::to_string(c ? c->GetHp() : 0));
+    for (const std::string& below : laidOut(engine, o->transform(), name)) seen.push_back(below);
+  }
+  return seen;
+}
+
+TEST(GameFlow, AFlowWhoseTrackCannotLayTheLevelSaysSo) {
+  struct Case {
+    const char* what;
+    std::function<void(json& children)> change;
+    const char* error;
+  };
+  auto track = [](json& children) -> json& {
+    for (json& c : children)
+      if (c.value("name", "") == "Track") return c;
+    ADD_FAILURE() << "no Track";
+    return children[0];
+  };
+  const Case cases[] = {
+      {"no track named", [](json& children) { children[0].erase("overrides"); },
+       "Flow' has no track to lay it out (field 'track')"},
+      {"the track inactive", [&](json& children) { track(children)["active"] = false; },
+       "Track' was not created, so it laid out nothing"},
+  };
+  for (const Case& c : cases) {
     FlowWorld r(false);
-    Plumvane::Profile::Instance()->Level(c.level);
-    r.load();
-    EXPECT_EQ(r.flow().LevelNumber(), c.level);
-    EXPECT_EQ(r.flow().LevelFile(), c.file) << c.level;
+    r.w.loadText(gameplayChanged(c.change), "changed.json");
     r.frame();
-    EXPECT_EQ(r.w.find("Track")->get<LevelLayout>()->LoadedFile(), c.file) << c.level;
-    EXPECT_EQ(r.flow().hud->levelText->text(), "LEVEL " + std::to_string(c.level));
-    EXPECT_EQ(LevelLayout::LevelFileOverride(), "") << "the choice is not left behind for other scenes";
-    EXPECT_TRUE(r.w.errors().empty()) << c.level;
+    ASSERT_EQ(r.w.errors().size(), 1u) << c.what;
+    EXPECT_NE(r.w.errors()[0].find("GameFlow: level 1 should play 'levels/level01.json' but "), std::string::npos) << r.w.errors()[0];
+    EXPECT_NE(r.w.errors()[0].find(c.error), std::string::npos) << c.what << ": " << r.w.errors()[0];
+    EXPECT_TRUE(r.w.engine().findAllWithTag("Enemy").empty()) << c.what;
+  }
+}
+
+TEST(GameFlow, TheTrackLaysTheFlowsLevelWhereverTheTrackStandsInTheScene) {
+  for (int level : {3, 9}) {
+    std::vector<std::string> flowFirst, flowLast;
+    for (bool last : {false, true}) {
+      FlowWorld r(false);
+      Plumvane::Profile::Instance()->Level(level);
+      if (last)
+        r.w.loadText(gameplayWithTheFlowLast(), "flow_last.json");
+      else
+        r.load();
+      r.frame();
+      const LevelLayout* layout = r.w.find("Track")->get<LevelLayout>();
+      EXPECT_EQ(layout->LoadedFile(), r.flow().LevelFile()) << level << (last ? ", flow last" : "");
+      EXPECT_TRUE(r.w.errors().empty()) << r.w.errors().front();
+      (last ? flowLast : flowFirst) = laidOut(r.w.engine(), layout->transform());
+    }
+    EXPECT_GT(flowFirst.size(), 30u) << "the level's items are there";
+    EXPECT_EQ(flowFirst, flowLast) << level;
   }
 }
 
