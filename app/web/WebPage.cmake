@@ -69,6 +69,13 @@ function(plumvane_web_page TARGET)
     -sDYNAMIC_EXECUTION=0
     -sTEXTDECODER=2
     -sGL_TRACK_ERRORS=0
+    # The renderer uses WebGL 2's core only and reads GL_VERSION only to see that a context is
+    # current: no extension enabling, no version string rewritten to GLES's form.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+    -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+    # Browsers older than WebAssembly's exceptions cannot run the program anyway: no script
+    # fallbacks for them.
+    -sMIN_CHROME_VERSION=95 -sMIN_FIREFOX_VERSION=100 -sMIN_SAFARI_VERSION=150200 -sMIN_EDGE_VERSION=2147483647
     -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
     -sSUPPORT_LONGJMP=0
     -lopenal -lidbfs.js
