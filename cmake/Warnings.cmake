@@ -11,8 +11,11 @@ if(PLUMVANE_WERROR)
   target_compile_options(plumvane_warnings INTERFACE -Werror)
 endif()
 if(EMSCRIPTEN)
-  target_compile_options(plumvane_warnings INTERFACE -fexceptions -Wno-gnu-zero-variadic-macro-arguments)
-  target_link_options(plumvane_warnings INTERFACE -fexceptions)
+  # The browser's own exceptions (WebAssembly's exception handling): with the older kind,
+  # every call that may unwind went out to a script trampoline and back, a quarter of the
+  # first scene load's time and of every frame's. Every object of a link must use the same kind.
+  target_compile_options(plumvane_warnings INTERFACE -fwasm-exceptions -Wno-gnu-zero-variadic-macro-arguments)
+  target_link_options(plumvane_warnings INTERFACE -fwasm-exceptions)
 endif()
 
 # Gathers the sources of one layer: every .cpp below DIR, without backend files

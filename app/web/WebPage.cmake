@@ -10,8 +10,8 @@
 #                                 # source path, e.g. */CMakeLists.txt)
 #
 # The program is linked for size (link-time optimisation, -Oz, which runs the wasm
-# optimiser's size passes) with WebGL 2, OpenAL, IDBFS and exceptions (the content readers
-# catch), with pre.js (data folder, visibility, back key, audio unlock) and
+# optimiser's size passes) with WebGL 2, OpenAL, IDBFS and WebAssembly's own exceptions
+# (the content readers catch; cmake/Warnings.cmake compiles every object of the web build so), with pre.js (data folder, visibility, back key, audio unlock) and
 # library_plumvane.js (the functions declared in web_bridge.h). After each link,
 # finish_page.cmake gives the program's files names with their content's hash, draws the
 # icons (make_icons.mjs), writes the manifest, index.html from shell.html and loader.js,
@@ -54,9 +54,9 @@ function(plumvane_web_page TARGET)
   # The link gets its NODE_PATH here, so that a plain `cmake --build build-web` works too.
   set_property(TARGET ${TARGET} PROPERTY RULE_LAUNCH_LINK
     "${CMAKE_COMMAND} -E env NODE_PATH=${PLUMVANE_WEB_NODE_PATH}")
-  target_compile_options(${TARGET} PRIVATE -fexceptions)
+  target_compile_options(${TARGET} PRIVATE -fwasm-exceptions)
   target_link_options(${TARGET} PRIVATE
-    -fexceptions
+    -fwasm-exceptions
     -Oz -flto
     -sENVIRONMENT=web
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
@@ -69,6 +69,13 @@ function(plumvane_web_page TARGET)
     -sDYNAMIC_EXECUTION=0
     -sTEXTDECODER=2
     -sGL_TRACK_ERRORS=0
+    # The renderer uses WebGL 2's core only and reads GL_VERSION only to see that a context is
+    # current: no extension enabling, no version string rewritten to GLES's form.
+    -sGL_SUPPORT_AUTOMATIC_ENABLE_EXTENSIONS=0 -sGL_SUPPORT_SIMPLE_ENABLE_EXTENSIONS=0
+    -sGL_EXTENSIONS_IN_PREFIXED_FORMAT=0 -sGL_EMULATE_GLES_VERSION_STRING_FORMAT=0
+    # Browsers older than WebAssembly's exceptions cannot run the program anyway: no script
+    # fallbacks for them.
+    -sMIN_CHROME_VERSION=95 -sMIN_FIREFOX_VERSION=100 -sMIN_SAFARI_VERSION=150200 -sMIN_EDGE_VERSION=2147483647
     -sHTML5_SUPPORT_DEFERRING_USER_SENSITIVE_REQUESTS=0
     -sSUPPORT_LONGJMP=0
     -lopenal -lidbfs.js

@@ -133,7 +133,10 @@ foreach(_size IN LISTS _icon_sizes)
 endforeach()
 file(REMOVE_RECURSE "${_icon_dir}")
 
+# The id names the app for good (an installed app is matched to its manifest by it): the
+# page's own folder, whatever start_url becomes.
 file(WRITE "${PAGE_DIR}/manifest.webmanifest" "{
+  \"id\": \"./\",
   \"name\": \"${TITLE}\",
   \"short_name\": \"${TITLE}\",
   \"start_url\": \"./\",

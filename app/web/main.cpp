@@ -2,6 +2,7 @@
 // content package and the data folder before main() runs; main starts the game and hands
 // the frames to the browser, which calls them before each paint.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,14 @@ app::web::WebApp* g_app = nullptr;
 
 void runFrame() {
   if (!g_app->frame()) emscripten_cancel_main_loop();
+}
+
+// Called in the browser's frame that shows the start's last draw: the game's frames begin
+// with the next one, so that this frame's commit (waiting for the graphics driver's work on
+// that draw) is not added to the game's first.
+EM_BOOL startFrames(double, void*) {
+  emscripten_set_main_loop(runFrame, 0, false);
+  return EM_FALSE;
 }
 
 // The start is cut into browser tasks of its own (the sounds, then each of the game's start
@@ -35,7 +44,7 @@ void startGame(void* step) {
   if (at + 1 < app::web::WebApp::kStartSteps)
     emscripten_async_call(startGame, reinterpret_cast<void*>(static_cast<std::intptr_t>(at + 1)), 0);
   else
-    emscripten_set_main_loop(runFrame, 0, false);
+    emscripten_request_animation_frame(startFrames, nullptr);
 }
 
 void makeSounds(void*) {

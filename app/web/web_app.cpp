@@ -105,6 +105,7 @@ bool WebApp::startStep(int step, std::string* error) {
     case 0: return startPage(error);
     case 1: return startRenderer(error);
     case 2: return startSession(error);
+    case 3: warmUpDrawing(); return true;
     default: return true;
   }
 }
@@ -158,6 +159,17 @@ bool WebApp::startSession(std::string* error) {
   if (!visible_) session_.engine().setPaused(true);
   started_ = true;
   return true;
+}
+
+// The first draw with each program and state costs the graphics driver its shader and
+// pipeline builds (with a software rasteriser, tens of ms that the page's commit waits for).
+// Drawing the boot scene once before the first frame moves them out of it. The draw only
+// reads the scene (the game's state and its frames stay as they are), and the loading screen
+// still covers the canvas.
+void WebApp::warmUpDrawing() {
+  if (!render_ || !visible_ || contextLost_) return;
+  updateScreenSize();
+  render_->draw(session_.engine());
 }
 
 bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {

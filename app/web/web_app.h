@@ -4,7 +4,9 @@
 // Lifecycle: main() creates the one WebApp and runs its start steps, each in a browser task
 // of its own so that none holds the page for long: the options from the page's address and a
 // WebGL 2 context on the page's canvas; the renderer (its programs, meshes and font texture);
-// the session with that renderer and the browser's mixer, device, data folder and trace sink.
+// the session with that renderer and the browser's mixer, device, data folder and trace sink;
+// one draw of the boot scene, so that the graphics driver has built what the first frame
+// draws with before it (main.cpp lets the browser show that draw before the first frame).
 // Then the browser calls frame() before each paint until the game quits. The page calls onVisibility() and onBack() from
 // its event handlers, between frames (web_bridge.h). The WebApp lives until the page closes.
 //
@@ -56,7 +58,7 @@ class WebApp {
   WebApp();
   ~WebApp();
   // The start's steps, 0 to kStartSteps - 1, in order, each in a browser task of its own.
-  static constexpr int kStartSteps = 3;
+  static constexpr int kStartSteps = 4;
   [[nodiscard]] bool startStep(int step, std::string* error);
   // One browser frame; false once the run is over (the loop then stops).
   bool frame();
@@ -69,6 +71,7 @@ class WebApp {
   bool startPage(std::string* error);
   bool startRenderer(std::string* error);
   bool startSession(std::string* error);
+  void warmUpDrawing();
   bool setUpEngine(engine::Engine& engine, std::string* error);
   void updateScreenSize();
   void routePointerEvents();

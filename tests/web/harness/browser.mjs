@@ -15,10 +15,10 @@ export function chromiumPath() {
 
 export const isRoot = typeof process.getuid === 'function' && process.getuid() === 0;
 
-export async function launchBrowser() {
+function launchOptions() {
   const executablePath = chromiumPath();
   if (!executablePath || !existsSync(executablePath)) throw new Error('chromium is not installed (scripts/setup-deps.sh --web)');
-  return chromium.launch({
+  return {
     executablePath,
     headless: true,
     // The sandbox cannot start as root; anywhere else it stays on.
@@ -34,7 +34,18 @@ export async function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
     ],
-  });
+  };
+}
+
+export async function launchBrowser() {
+  return chromium.launch(launchOptions());
+}
+
+// A browser with an ordinary profile in `userDataDir` (a fresh folder), as one context with
+// `device`'s screen: the browser treats a context of launchBrowser() as a private window,
+// where it offers no installing.
+export async function launchProfile(userDataDir, device) {
+  return chromium.launchPersistentContext(userDataDir, { ...launchOptions(), ...device });
 }
 
 // A phone held upright: 390 x 844 CSS pixels at 3 device pixels each, touch screen.
