@@ -114,6 +114,12 @@ void Collider::onCreate() {
   if (PhysicsWorld* world = engine().system<PhysicsWorld>()) world->add(*this);
 }
 
+// The release, where the engine's table no longer holds it: the world forgets it at the moment
+// it goes, as an object's colliders go one by one after all its onDestroy handlers.
+Collider::~Collider() {
+  if (world_) world_->remove(*this);
+}
+
 physics::WorldShape BoxCollider::worldShape() const {
   Frame f = frameOf(transform());
   physics::Obb box;

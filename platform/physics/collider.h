@@ -6,7 +6,7 @@
 // `isTrigger` chooses which handler a contact raises: a pair with a trigger raises
 // onTriggerEnter, a pair of solid colliders raises onCollisionEnter; either way only when at
 // least one of the two carries a rigid body (rigidbody.h). A collider registers itself with the
-// engine's PhysicsWorld when it is created (physics_world.h).
+// engine's PhysicsWorld when it is created and leaves it when it is released (physics_world.h).
 //
 // Scale: a box scales along each of its axes; a sphere's radius takes the largest of the three
 // scales; a capsule's height takes the scale along its axis and its radius the larger of the
@@ -24,6 +24,7 @@
 
 namespace engine {
 
+class PhysicsWorld;
 class Rigidbody;
 
 class Collider : public Component {
@@ -57,6 +58,7 @@ class Collider : public Component {
   Placement placed(std::uint64_t rigidbodyVersion) const;
 
   void onCreate() override;
+  ~Collider() override;
 
  protected:
   // The authored values worldShape() reads besides the transform.
@@ -94,6 +96,7 @@ class Collider : public Component {
 
   friend class PhysicsWorld;
   std::uint32_t worldSlot_ = UINT32_MAX;  // the physics world's index for it, once registered
+  PhysicsWorld* world_ = nullptr;         // the world it is registered with
 };
 
 class BoxCollider : public Collider {

@@ -38,17 +38,24 @@ void PhysicsWorld::add(Collider& collider) {
   standing.id = collider.id();
   standing.object = collider.object().id();
   standing.serial = nextSerial_++;
+  standing.collider = &collider;
   collider.worldSlot_ = slot;
+  collider.world_ = this;
   ++registered_;
   added_.push_back({slot, standing.serial});
   tree_.add(standing.object, slot);
 }
 
-void PhysicsWorld::componentDestroyed(ComponentId id) {
-  const auto* collider = dynamic_cast<const Collider*>(engine_->component(id));
-  if (!collider) return;
-  const std::uint32_t slot = collider->worldSlot_;
-  if (slot >= standings_.size() || !(standings_[slot].id == id)) return;
+PhysicsWorld::~PhysicsWorld() {
+  // Colliders that outlive the world must not tell it of their release.
+  for (const Standing& standing : standings_)
+    if (standing.collider) standing.collider->world_ = nullptr;
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+  collider.world_ = nullptr;
+  const std::uint32_t slot = collider.worldSlot_;
+  if (slot >= standings_.size() || !(standings_[slot].id == collider.id())) return;
   --registered_;
   Standing& standing = standings_[slot];
   leaveSets(slot);
@@ -56,8 +63,7 @@ void PhysicsWorld::componentDestroyed(ComponentId id) {
   standing = Standing{};
   freeStandings_.push_back(slot);
   // Its keys stay in touching_ until the next step makes the list again from that step's
-  // contacts: serials are never reused, so they cannot match meanwhile. (Dropping them here
-  // cost a pass over the contacts for every collider released.)
+  // contacts: serials are never reused, so they cannot match meanwhile.
 }
 
 bool PhysicsWorld::stillTakesPart(ComponentId id) const {
@@ -213,51 +219,61 @@ void PhysicsWorld::physicsStep(Engine& engine) {
             [](const Candidate& x, const Candidate& y) { return x.key < y.key; });
   counts_.contacts = candidates_.size();
 
-  // 4. Report what began. Handlers may add colliders (they join next step) or create and
-  // destroy objects (destruction waits for step 11), so parts_ stays valid throughout; what a
-  // handler switched off is seen by the check before each pair.
-  std::vector<std::uint64_t>& nowTouching = nowTouching_;
-  nowTouching.clear();
-  for (const Candidate& c : candidates_) {
-    if (std::binary_search(touching_.begin(), touching_.end(), c.key)) {
-      nowTouching.push_back(c.key);
-      continue;
-    }
-    const ComponentId first = parts_[c.first].id, second = parts_[c.second].id;
-    if (!stillTakesPart(first) || !stillTakesPart(second)) continue;
-    nowTouching.push_back(c.key);
-    ++counts_.reported;
-    auto* firstCollider = static_cast<Collider*>(engine.component(first));
-    auto* secondCollider = static_cast<Collider*>(engine.component(second));
-    tell(first, *secondCollider, c.trigger);
-    // The first side's handlers may have destroyed the second collider outright (a scene
-    // unload inside a handler); everything else leaves it in place until step 11.
-    if (engine.component(second) && engine.component(first)) tell(second, *firstCollider, c.trigger);
-  }
-  touching_.swap(nowTouching);
+  // 4. What began: found in full before any handler runs, then told.
+  findBeginnings();
+  deliver();
+  // Keys of pairs skipped at delivery were blanked; the rest stay in ascending order.
+  nowTouching_.erase(std::remove(nowTouching_.begin(), nowTouching_.end(), kSkipped), nowTouching_.end());
+  touching_.swap(nowTouching_);
 }
 
-void PhysicsWorld::tell(ComponentId receiverCollider, Collider& other, bool trigger) {
-  Component* receiver = engine_->component(receiverCollider);
-  if (!receiver) return;
-  Object& object = receiver->object();
-  Collision collision;
-  if (!trigger) {
-    collision.collider = Ref<Collider>(&other);
-    collision.object = ObjectRef(&other.object());
-    collision.tag = other.object().tag();
+void PhysicsWorld::findBeginnings() {
+  nowTouching_.clear();
+  events_.clear();
+  for (const Candidate& c : candidates_) {
+    if (!std::binary_search(touching_.begin(), touching_.end(), c.key))
+      events_.push_back({parts_[c.first].id, parts_[c.second].id, static_cast<std::uint32_t>(nowTouching_.size()),
+                         c.trigger});
+    nowTouching_.push_back(c.key);
   }
-  // A copy, as handlers may add components; kept between contacts so that a contact costs no
-  // allocation once the buffer has grown to the largest object's count.
-  receivers_.assign(object.componentIds().begin(), object.componentIds().end());
-  for (ComponentId id : receivers_) {
-    Component* c = engine_->component(id);
+}
+
+void PhysicsWorld::deliver() {
+  // Handlers may add colliders (they join next step) or mark, deactivate and disable anything;
+  // nothing is released before step 11. So one check per event sees what earlier handlers did.
+  for (const ContactEvent& e : events_) {
+    if (!stillTakesPart(e.first) || !stillTakesPart(e.second)) {
+      nowTouching_[e.touchingPlace] = kSkipped;
+      continue;
+    }
+    ++counts_.reported;
+    tell(e.first, e.second, e.trigger);
+    tell(e.second, e.first, e.trigger);
+  }
+}
+
+void PhysicsWorld::tell(ComponentId receiverCollider, ComponentId otherCollider, bool trigger) {
+  Component* receiver = engine_->component(receiverCollider);
+  auto* other = static_cast<Collider*>(engine_->component(otherCollider));
+  if (!receiver || !other) return;
+  Object& object = receiver->object();
+  if (!trigger) {
+    collision_.collider = Ref<Collider>(other);
+    collision_.object = ObjectRef(&other->object());
+    collision_.tag = other->object().tag();
+  }
+  // The components on the object when the contact is told: handlers may add more (appended,
+  // they hear from the next contact), and none is released before step 11.
+  const std::vector<ComponentId>& ids = object.componentIds();
+  const std::size_t count = ids.size();
+  for (std::size_t i = 0; i < count && i < ids.size(); ++i) {
+    Component* c = engine_->component(ids[i]);
     if (!c || c->isMarkedForDestruction()) continue;
     try {
       if (trigger)
-        c->onTriggerEnter(other);
+        c->onTriggerEnter(*other);
       else
-        c->onCollisionEnter(collision);
+        c->onCollisionEnter(collision_);
     } catch (const std::exception& e) {
       log::error(std::string(trigger ? "onTriggerEnter" : "onCollisionEnter") + " of " + std::string(c->typeName()) +
                  " on '" + object.path() + "' failed: " + e.what());

@@ -1,44 +1,40 @@
-// The physics world: finds the contacts that begin each frame and tells both sides.
+// The physics world: in step 4 of every frame it finds the contacts that begin and tells both
+// sides, after the finding is complete.
 //
-// Lifecycle: installPhysics(engine) adds one PhysicsWorld to the engine (it takes any collider
-// already created); from then on colliders register themselves when created. In step 4 of
-// every frame the world
+// Setup: installPhysics(engine) adds the one PhysicsWorld (taking any collider already made);
+// colliders then register on creation and leave on release (collider.h).
+//
+// The step:
 //   1. brings its two sets of colliders that take part (Collider::takesPart) up to date: the
-//      moving set (colliders with a rigid body, Collider::placedRigidbody) and the static set
-//      (the others). Only the colliders under an object the engine lists as changed
-//      (Engine::changedObjects: activity, enabled state, destruction mark, components, parent,
-//      transform), newly registered ones and the moving ones are looked at again; the others
-//      keep their standing and, if static, their bounds;
-//   2. finds overlapping bounds: moving against moving with a sort-and-sweep broadphase
-//      (broadphase.h), each moving one against the static set by a binary search along its
-//      axis and a scan forward. Two static colliders are never paired;
-//   3. keeps the pairs with at least one rigid body, not both of the same body, whose exact
-//      shapes overlap (shapes.h),
-//   4. reports each pair that did not overlap in the previous step: a pair with a trigger calls
-//      onTriggerEnter(other collider) on every component of both objects, a pair of solid
-//      colliders calls onCollisionEnter(Collision) with the other party's collider, object and
-//      tag. Disabled components hear it too, as contacts are the object's news, not a step;
-//      components marked for destruction do not. Colliders under a rigid body's object tell
-//      their own object, not the body's.
-// A lasting contact is reported once; a pair that separates and touches again is reported again.
+//      moving set (with a rigid body) and the static set. Only colliders under an object the
+//      engine lists as changed (Engine::changedObjects), newly registered ones and the moving
+//      ones are looked at again; a static collider's shape fields written by code take effect
+//      at its next listed change, a moving one's at once;
+//   2. finds overlapping bounds: moving against moving (broadphase.h), each moving one against
+//      the static set (static_set.h); two statics are never paired;
+//   3. keeps the pairs with a rigid body, not both of the same body, whose shapes overlap
+//      (shapes.h), and writes those that did not touch in the previous step into a list of
+//      events, calling no game code;
+//   4. delivers the events: a pair with a trigger calls onTriggerEnter(other collider), a pair
+//      of solid colliders onCollisionEnter(Collision: the other's collider, object and tag as
+//      they are when that side is told), on every component of both objects. Disabled
+//      components hear too; components marked for destruction do not. A collider under a rigid
+//      body's object tells its own object.
+// A lasting contact is told once; a pair that separates and touches again is told again.
 //
-// Finding the colliders under a changed object costs a look at each object on the way down to
-// them, not at every object and component of the subtree (collider_tree.h). The static set
-// keeps the statics that move every step apart from the still ones (static_set.h), so a moving
-// static costs a few places in a small array, not a shift of the big one. A moving collider's
-// query costs a binary search in each plus the statics whose lower bound lies within the
-// widest static's extent before its own. A static collider's shape fields written by code take
-// effect at its next listed change (a move, enable, activation); a moving collider's at once.
+// Order: events go in the order of their colliders' registration (by the earlier-made collider
+// of the pair, then by the other); within an event the earlier collider's object hears first,
+// its components in component order.
 //
-// Order: pairs are reported in the order of their colliders' registration (the earlier-made
-// collider of a pair first, then by the other), and within a pair the earlier collider's
-// object hears first, its components in component order. So one run's trace is the next's.
+// Handlers may destroy, deactivate, disable or create anything; nothing is released before
+// step 11 and new colliders join from the next step. Each event is checked once as it is
+// delivered: if either collider no longer takes part it is skipped and not remembered, so it is
+// told when that collider takes part again. A handler's error is logged naming the component
+// and its object, and ends only that handler.
 //
-// Contacts and handlers that change the world: a handler may destroy, deactivate or disable
-// anything. Before each pair is told, both colliders are checked again; a pair one of whose
-// colliders no longer takes part (destroyed, marked for destruction, deactivated, disabled) in
-// this step is skipped and not remembered, so it reports if it still touches when it takes part
-// again. A handler's error is logged with the handler's component and ends only that handler.
+// Cost: the colliders under changed objects (collider_tree.h) and the moving ones, a binary
+// search per moving collider into the statics, and per event two handle checks; the buffers are
+// kept between steps, so a steady step allocates nothing.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +42,7 @@
 
 #include "platform/core/handle.h"
 #include "platform/core/system.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/broadphase.h"
 #include "platform/physics/collider_tree.h"
 #include "platform/physics/shapes.h"
@@ -69,12 +66,16 @@ class PhysicsWorld : public EngineSystem {
   };
 
   explicit PhysicsWorld(Engine& engine);
+  ~PhysicsWorld() override;
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
   void physicsStep(Engine& engine) override;
-  void componentDestroyed(ComponentId id) override;
 
   // Called by Collider::onCreate; adding a collider twice is harmless.
   void add(Collider& collider);
+  // Called as the collider is released; a collider not registered is ignored.
+  void remove(Collider& collider);
 
   const StepCounts& lastStep() const { return counts_; }
   std::size_t registeredCount() const { return registered_; }
@@ -96,6 +97,7 @@ class PhysicsWorld : public EngineSystem {
   struct Standing {
     ComponentId id;
     ObjectId object;
+    Collider* collider = nullptr;  // registered colliders tell the world when they go
     std::uint32_t serial = 0;  // 0: a free slot
     Kind kind = Kind::Out;
     std::uint64_t seenInStep = 0;  // looked at in this step already
@@ -114,6 +116,14 @@ class PhysicsWorld : public EngineSystem {
     std::uint32_t second = 0;
     bool trigger = false;
   };
+  // A contact that began this step, to be told after the finding.
+  struct ContactEvent {
+    ComponentId first;   // the earlier-registered collider
+    ComponentId second;
+    std::uint32_t touchingPlace = 0;  // its key's place in nowTouching_
+    bool trigger = false;
+  };
+  static constexpr std::uint64_t kSkipped = 0;  // no pair has key 0: serials start at 1
 
   bool stillTakesPart(ComponentId id) const;
   bool live(const Entry& e) const { return standings_[e.collider].serial == e.serial; }
@@ -125,7 +135,9 @@ class PhysicsWorld : public EngineSystem {
   // A static collider's part for the exact test; false if it is gone.
   bool staticPart(const StaticSet::Member& member, Part& part) const;
   void qualify(std::uint32_t i, std::uint32_t j);
-  void tell(ComponentId receiverCollider, Collider& other, bool trigger);
+  void findBeginnings();
+  void deliver();
+  void tell(ComponentId receiverCollider, ComponentId otherCollider, bool trigger);
 
   Engine* engine_;
   std::vector<Standing> standings_;
@@ -141,7 +153,8 @@ class PhysicsWorld : public EngineSystem {
   std::uint64_t stepNumber_ = 0;
   std::uint32_t nextSerial_ = 1;
   std::vector<std::uint64_t> nowTouching_;  // this step's contacts; swapped with touching_
-  std::vector<ComponentId> receivers_;      // the components told of one contact (tell() does not nest)
+  std::vector<ContactEvent> events_;        // this step's beginnings, in delivery order
+  Collision collision_;                     // filled for each side told (delivery does not nest)
   physics::SweepAndPrune broadphase_;
   std::vector<physics::SweepAndPrune::Proxy> proxies_;  // parallel to parts_
   std::vector<Part> parts_;

@@ -283,6 +283,56 @@ TEST_F(PhysicsWorldTest, AHandlerThatDestroysOrSwitchesOffSkipsThatPartysLaterPa
   EXPECT_EQ(engine.findByName("Enemy"), nullptr);
 }
 
+// The check before each contact sees every way a handler can switch a collider off, whichever
+// side's handler did it: the later pair is skipped, and told when the collider is back.
+TEST(PhysicsContactEvents, ALaterPairSwitchedOffByEitherSidesHandlerIsSkippedAndToldWhenBack) {
+  auto take = [] {
+    Lines out;
+    out.swap(heard());
+    return out;
+  };
+  struct Case {
+    const char* what;
+    const char* actor;  // whose handler acts, on hearing the glove pair
+    std::function<void(Object& coin)> off, on;
+  };
+  const Case cases[] = {
+      {"the collider disabled", "Player", [](Object& coin) { coin.get<BoxCollider>()->setEnabled(false); },
+       [](Object& coin) { coin.get<BoxCollider>()->setEnabled(true); }},
+      {"the object deactivated", "Glove", [](Object& coin) { coin.setActive(false); },
+       [](Object& coin) { coin.setActive(true); }},
+      {"the collider disabled", "Glove", [](Object& coin) { coin.get<BoxCollider>()->setEnabled(false); },
+       [](Object& coin) { coin.get<BoxCollider>()->setEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " by the " + c.actor);
+    Engine local;
+    installPhysics(local);
+    heard().clear();
+    auto make = [&](const char* name, Vec3 at, bool body) {
+      Object& o = local.createObject(name);
+      o.transform().setPosition(at);
+      o.add<BoxCollider>().isTrigger = body;
+      if (body) o.add<Rigidbody>();
+      o.add<ContactListener>().label = name;
+      return &o;
+    };
+    make("Player", {0, 0, 0}, true);
+    make("Glove", {0.1f, 0, 0}, false);
+    Object* coin = make("Coin", {0, 0.1f, 0}, false);
+    local.findByName(c.actor)->add<ContactAction>().action = [&](Collider& other) {
+      if (other.object().name() == "Glove" || other.object().name() == "Player") c.off(*coin);
+    };
+    local.frame(kFrame);
+    EXPECT_EQ(take(), (Lines{"Player:trigger:Glove:BoxCollider@1", "Glove:trigger:Player:BoxCollider@1"}));
+    local.frame(kFrame);
+    EXPECT_EQ(take(), Lines{}) << "the glove pair lasts, the coin is still off";
+    c.on(*coin);
+    local.frame(kFrame);
+    EXPECT_EQ(take(), (Lines{"Player:trigger:Coin:BoxCollider@3", "Coin:trigger:Player:BoxCollider@3"}));
+  }
+}
+
 TEST_F(PhysicsWorldTest, AFailingHandlerIsLoggedAndTheOthersStillHear) {
   std::vector<std::string> errors;
   auto previous = log::setCapture([&](LogLevel level, const std::string& text) {
