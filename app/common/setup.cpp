@@ -22,8 +22,7 @@ std::vector<std::string> contentRoots(const std::string& folder) {
   return {folder.empty() ? std::string(PLUMVANE_DEFAULT_CONTENT_DIR) : folder, PLUMVANE_DEFAULT_GENERATED_DIR};
 }
 
-bool configureServices(engine::Engine& engine, const RunOptions& options, std::string* error) {
-  (void)engine;
+bool configureServices(engine::Engine& /*engine*/, const RunOptions& options, std::string* error) {
   engine::DataFolder::setCurrent(options.dataDir);
   engine::KeyValueStore::resetShared();
 
@@ -70,8 +69,7 @@ std::unique_ptr<engine::InputSource> makeAutoplaySource(engine::Engine& engine) 
   return Game::makeGameAutoplaySource(engine);
 }
 
-void beforeFrame(engine::Engine& engine) {
-  (void)engine;
+void beforeFrame(engine::Engine& /*engine*/) {
   // Outside-service work finishes before the frame that may see it, so a headless run sees
   // every completion in the same frame each time.
   engine::services::Executor::global().waitIdle();
@@ -91,8 +89,7 @@ int finishedGames(engine::Engine& engine) { return Game::finishedGames(engine); 
 const std::string& levelLayoutError() { return Game::Scripts::Level::LevelLayout::LastFailure(); }
 void clearLevelLayoutError() { Game::Scripts::Level::LevelLayout::ClearLastFailure(); }
 
-void shutdownServices(engine::Engine& engine) {
-  (void)engine;
+void shutdownServices(engine::Engine& /*engine*/) {
   engine::services::Executor::global().waitIdle();
 }
 

@@ -153,17 +153,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration) perIteration[r.run_name.str()] = r.GetAdjustedRealTime();
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Iteration) perIteration_[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") medians_[r.run_name.str()] = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   // With --benchmark_repetitions the median of the repetitions, else the one run.
-  const std::map<std::string, double>& times() const { return medians.empty() ? perIteration : medians; }
+  const std::map<std::string, double>& times() const { return medians_.empty() ? perIteration_ : medians_; }
 
  private:
-  std::map<std::string, double> perIteration;
-  std::map<std::string, double> medians;
+  std::map<std::string, double> perIteration_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace

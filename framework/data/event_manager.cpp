@@ -16,7 +16,7 @@ struct EventHandler::FunctionTarget final : EventHandler::Target {
   Function function;
 };
 
-EventHandler::EventHandler(Function function) : target_(std::make_shared<const FunctionTarget>(function)) {}
+EventHandler::EventHandler(Function function) : _target(std::make_shared<const FunctionTarget>(function)) {}
 
 EventManager::EventManager() { actions.reserve(kEventTypeNames.size()); }
 

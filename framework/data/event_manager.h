@@ -60,8 +60,8 @@ class EventHandler {
     return EventHandler(std::make_shared<const MemberTarget<R>>(receiver, method));
   }
 
-  void operator()(const std::any& data) const { target_->call(data); }
-  bool operator==(const EventHandler& other) const { return target_->same(*other.target_); }
+  void operator()(const std::any& data) const { _target->call(data); }
+  bool operator==(const EventHandler& other) const { return _target->same(*other._target); }
 
  private:
   struct Target {
@@ -73,9 +73,9 @@ class EventHandler {
   template <class R>
   struct MemberTarget;
 
-  explicit EventHandler(std::shared_ptr<const Target> target) : target_(std::move(target)) {}
+  explicit EventHandler(std::shared_ptr<const Target> target) : _target(std::move(target)) {}
 
-  std::shared_ptr<const Target> target_;
+  std::shared_ptr<const Target> _target;
 };
 
 template <class R>
@@ -107,13 +107,13 @@ class EventManager : public Singleton<EventManager> {
   // One announcement waiting in the queue.
   class Event {
    public:
-    Event(EventType type, std::any data) : type_(type), data_(std::move(data)) {}
-    EventType type() const { return type_; }
-    const std::any& data() const { return data_; }
+    Event(EventType type, std::any data) : _type(type), _data(std::move(data)) {}
+    EventType type() const { return _type; }
+    const std::any& data() const { return _data; }
 
    private:
-    EventType type_;
-    std::any data_;
+    EventType _type;
+    std::any _data;
   };
 
   EventManager();

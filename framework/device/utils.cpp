@@ -25,35 +25,35 @@ constexpr std::int32_t kLastLevelWithoutAmplitude = 25;
 // A class handle released when it goes out of scope, whatever happened in between.
 class OpenedClass {
  public:
-  explicit OpenedClass(const std::string& name) : name_(name) {
+  explicit OpenedClass(const std::string& name) : _name(name) {
     android::BridgeResult<android::ClassHandle> opened = android::bridge().openClass(name);
     if (!opened.ok()) throw std::runtime_error("Android bridge: " + name + ": " + opened.error);
-    handle_ = opened.value;
+    _handle = opened.value;
   }
-  ~OpenedClass() { android::bridge().release(handle_); }
+  ~OpenedClass() { android::bridge().release(_handle); }
   OpenedClass(const OpenedClass&) = delete;
   OpenedClass& operator=(const OpenedClass&) = delete;
-  android::ClassHandle handle() const { return handle_; }
-  const std::string& name() const { return name_; }
+  android::ClassHandle handle() const { return _handle; }
+  const std::string& name() const { return _name; }
 
  private:
-  std::string name_;
-  android::ClassHandle handle_;
+  std::string _name;
+  android::ClassHandle _handle;
 };
 
 class HeldObject {
  public:
   HeldObject() = default;
-  explicit HeldObject(android::ObjectHandle h) : handle_(h) {}
+  explicit HeldObject(android::ObjectHandle h) : _handle(h) {}
   ~HeldObject() {
-    if (handle_) android::bridge().release(handle_);
+    if (_handle) android::bridge().release(_handle);
   }
   HeldObject(const HeldObject&) = delete;
   HeldObject& operator=(const HeldObject&) = delete;
-  android::ObjectHandle handle() const { return handle_; }
+  android::ObjectHandle handle() const { return _handle; }
 
  private:
-  android::ObjectHandle handle_;
+  android::ObjectHandle _handle;
 };
 
 template <class T>
@@ -104,13 +104,13 @@ Utils::VibrationPattern Utils::PatternOf(VibrationLevel level) {
 Utils::~Utils() {
   // The handles belong to the bridge that made them; a bridge installed since knows nothing
   // of them.
-  if (connectedBridge_ != &android::bridge()) return;
+  if (connectedBridge != &android::bridge()) return;
   if (plugin) android::bridge().release(plugin);
   if (activityContext) android::bridge().release(activityContext);
 }
 
 void Utils::onCreate() {
-  connectedBridge_ = &android::bridge();
+  connectedBridge = &android::bridge();
   activityContext = currentActivity();
   {
     OpenedClass utils(android::kUtilsPluginClass);
@@ -127,8 +127,8 @@ void Utils::onTriggerEnter(engine::Collider&) { engine::device::vibrate(); }
 
 void Utils::Vibrate(VibrationLevel level) {
   const VibrationPattern p = PatternOf(level);
-  vibrateArgs_.assign({p.milliseconds, p.amplitude});
-  (void)android::bridge().call(plugin, "Vibrate", vibrateArgs_);
+  vibrateArgs.assign({p.milliseconds, p.amplitude});
+  (void)android::bridge().call(plugin, "Vibrate", vibrateArgs);
 }
 
 void Utils::VibrateFlash() {

@@ -86,8 +86,8 @@ class Utils : public Singleton<Utils> {
   engine::android::ObjectHandle activityContext;
   engine::android::ObjectHandle plugin;
   bool vibrationCustomizable = false;
-  const engine::android::Bridge* connectedBridge_ = nullptr;  // the bridge that owns the handles
-  engine::android::BridgeArgs vibrateArgs_;  // kept: a vibration every few steps makes no list
+  const engine::android::Bridge* connectedBridge = nullptr;  // the bridge that owns the handles
+  engine::android::BridgeArgs vibrateArgs;  // kept: a vibration every few steps makes no list
 };
 
 }  // namespace Plumvane

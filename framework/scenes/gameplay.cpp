@@ -7,7 +7,7 @@
 
 namespace Plumvane {
 
-engine::Ref<Gameplay> Gameplay::s_instance;
+engine::Ref<Gameplay> Gameplay::_instance;
 
 namespace {
 [[noreturn]] void outOfRange(Gameplay::State state) {
@@ -26,7 +26,7 @@ void check(Gameplay::State state) {
 }  // namespace
 
 void Gameplay::onCreate() {
-  s_instance = this;
+  _instance = this;
   Init();
 }
 

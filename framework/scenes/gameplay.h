@@ -19,9 +19,9 @@ class Gameplay : public Scene {
  public:
   enum class State : std::int32_t { Init = 0, Play = 1, Win = 2, Lose = 3 };
 
-  static Gameplay* Instance() { return s_instance.get(); }
+  static Gameplay* Instance() { return _instance.get(); }
   // Between runs in one process (new_run.h).
-  static void ForgetInstance() { s_instance = engine::Ref<Gameplay>(); }
+  static void ForgetInstance() { _instance = engine::Ref<Gameplay>(); }
 
   void onCreate() override;
   void onUpdate() override;
@@ -40,7 +40,7 @@ class Gameplay : public Scene {
   void EnterNewState();
 
   State _state = State::Init;
-  static engine::Ref<Gameplay> s_instance;
+  static engine::Ref<Gameplay> _instance;
 };
 
 }  // namespace Plumvane

@@ -40,7 +40,7 @@ class SceneBase : public engine::Component {
   void SetID(SceneID id) { _id = id; }
 
   // Called by the manager with the open or reload request's data (empty when none was given).
-  virtual void Init(const std::any& data) {}
+  virtual void Init(const std::any& /*data*/) {}
   // Called by the manager when the back key went down and this is the top popup, or the top
   // scene with no popup open.
   virtual void OnBackButtonPressed() {}

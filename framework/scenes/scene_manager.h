@@ -202,9 +202,9 @@ class SceneManager : public Singleton<SceneManager> {
   std::string _awaitedScene;
   engine::SceneOpId _awaitedLoad{};
 
-  bool retired_ = false;          // taken over by the boot scene's manager
-  bool splashHideAsked_ = false;  // HideSplash was called, splash or not
-  engine::ObjectRef ownEventSystem_;
+  bool _retired = false;          // taken over by the boot scene's manager
+  bool _splashHideAsked = false;  // HideSplash was called, splash or not
+  engine::ObjectRef _ownEventSystem;
 };
 
 }  // namespace Plumvane

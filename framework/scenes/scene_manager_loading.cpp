@@ -18,7 +18,7 @@ void SceneManager::onCreate() {
 
   engine::Ref<SceneManager> self(this);
   engine().addSceneLoadedListener([self](const engine::Scene& scene) {
-    if (SceneManager* manager = self.get(); manager && !manager->retired_) manager->OnSceneLoaded(scene, engine::LoadMode::Additive);
+    if (SceneManager* manager = self.get(); manager && !manager->_retired) manager->OnSceneLoaded(scene, engine::LoadMode::Additive);
   });
 
   _pool = &engine().createObject("pool", transform());
@@ -63,9 +63,9 @@ void SceneManager::TakeOver(SceneManager& earlier) {
   earlier._visibleScenes.clear();
   earlier._visiblePopups.clear();
   earlier._awaitedLoad = {};
-  earlier.retired_ = true;
+  earlier._retired = true;
   earlier.setEnabled(false);
-  if (engine::Object* events = earlier.ownEventSystem_.get()) {
+  if (engine::Object* events = earlier._ownEventSystem.get()) {
     // Off at once: until the end of the frame it would still deliver clicks beside ours.
     if (auto* system = events->get<engine::ui::EventSystem>()) system->setEnabled(false);
     engine().destroy(*events);
@@ -74,7 +74,7 @@ void SceneManager::TakeOver(SceneManager& earlier) {
   if (!_visibleScenes.empty())
     if (SceneShield* shield = popupShield.get()) shield->transform().setSiblingIndex(SceneNode()->siblingIndex());
   // The level scene asked for the splash to go when it was made; this manager has the splash.
-  if (earlier.splashHideAsked_) HideSplash();
+  if (earlier._splashHideAsked) HideSplash();
 }
 
 bool SceneManager::MadeOnDemand() const { return !loadingScreen && !popupShield && !loadingShield; }
@@ -85,7 +85,7 @@ void SceneManager::BringEventSystemIfNone() {
   if (!MadeOnDemand() || engine::ui::EventSystem::current()) return;
   engine::Object& holder = engine().createObject("EventSystem", transform());
   holder.add<engine::ui::EventSystem>();
-  ownEventSystem_ = &holder;
+  _ownEventSystem = &holder;
 }
 
 void SceneManager::Adopt(const engine::Scene& scene) {
@@ -368,7 +368,7 @@ void SceneManager::OnSceneAnimatedOut(SceneBase* scene) {
 // ---------------------------------------------------------------- splash
 
 void SceneManager::HideSplash() {
-  splashHideAsked_ = true;
+  _splashHideAsked = true;
   engine::ui::Image* splash = loadingScreen.get();
   if (!splash) return;
   engine::Transform* panel = splash->transform().parent();

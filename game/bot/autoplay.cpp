@@ -23,8 +23,7 @@ class AutoplaySource : public engine::InputSource {
  public:
   AutoplaySource(engine::Engine& engine, AutoplaySettings settings) : engine_(engine), settings_(settings) {}
 
-  void eventsFor(std::uint64_t frame, std::vector<engine::InputEvent>& out) override {
-    (void)frame;
+  void eventsFor(std::uint64_t /*frame*/, std::vector<engine::InputEvent>& out) override {
     switch (phase_) {
       case Phase::WaitForLevel:
         if (Level::Instance() && Player::Instance()) phase_ = Phase::React;

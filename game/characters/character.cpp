@@ -27,17 +27,17 @@ void Character::onUpdate() {
   // Only the character writes its label, so a number already shown on the same label stands;
   // thousands of characters stand still for most of a level, and this spares each of them the
   // label's lookup and a text compare every frame.
-  if (!shown_.known || shown_.hp != currentHp || !(shown_.label == text))
+  if (!_shown.known || _shown.hp != currentHp || !(_shown.label == text))
     if (auto* label = text.get()) {
       ShowNumber(*label);
-      shown_ = {true, currentHp, text};
+      _shown = {true, currentHp, text};
     }
   if (_currentState) _currentState->Update();
   if (currentHp <= 0) {
     ChangeState(DieState.get());
     // Looked for once: nothing gives a dead character a canvas again.
-    if (!labelCanvasGone_) {
-      labelCanvasGone_ = true;
+    if (!_labelCanvasGone) {
+      _labelCanvasGone = true;
       if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
     }
   }

@@ -96,12 +96,12 @@ class Character : public engine::Component {
 
  private:
   CharacterState* _currentState = nullptr;
-  bool labelCanvasGone_ = false;  // removed (or found missing) after death
+  bool _labelCanvasGone = false;  // removed (or found missing) after death
   struct Shown {
     bool known = false;
     int hp = 0;
     engine::Ref<engine::ui::Text> label;
-  } shown_;  // the number last written on the label, and the label it went on
+  } _shown;  // the number last written on the label, and the label it went on
 };
 
 }  // namespace Game::Scripts::Character

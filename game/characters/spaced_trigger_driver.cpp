@@ -9,8 +9,8 @@ namespace Game::Scripts::Character {
 void SpacedTriggerDriver::onCreate() { SetUp(); }
 
 void SpacedTriggerDriver::SetUp() {
-  if (setUp_) return;
-  setUp_ = true;
+  if (_setUp) return;
+  _setUp = true;
   _delayWait = engine::WaitForSeconds(delayTime);
   if (!animator) animator = object().get<engine::animation::Animator>();
 }

@@ -53,7 +53,7 @@ class SpacedTriggerDriver : public engine::Component {
   std::string _cache;
   engine::TaskHandle _setTriggerTask;
   engine::WaitForSeconds _delayWait;
-  bool setUp_ = false;
+  bool _setUp = false;
 };
 
 }  // namespace Game::Scripts::Character

@@ -82,15 +82,15 @@ void Coin::onCollisionEnter(const engine::Collision&) {
     return;
   }
   startM = engine::distance(*target, transform().position());
-  flightSpeed_ = std::max(kFlightSpeed, startM / kLandingSeconds);
-  lastTarget_ = *target;
-  if (pictures_.empty()) NotePictures(transform());
+  flightSpeed = std::max(kFlightSpeed, startM / kLandingSeconds);
+  lastTarget = *target;
+  if (pictures.empty()) NotePictures(transform());
   GotoLabel();
 }
 
 void Coin::NotePictures(engine::Transform& t) {
   // The coin's own meshes, then each child's subtree from the last child to the first.
-  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) { pictures_.push_back({&r, r.color.a}); });
+  t.object().forEachComponent<engine::MeshRenderer>([this](engine::MeshRenderer& r) { pictures.push_back({&r, r.color.a}); });
   for (std::size_t i = t.childCount(); i-- > 0;) NotePictures(*t.child(i));
 }
 
@@ -112,12 +112,12 @@ bool Coin::FlightStep() {
   engine::Transform& t = transform();
   // A second flight's step in the same frame finds the target where the first left it and
   // carries the coin no further.
-  engine::Vec3 position = t.position() + (*target - lastTarget_);
-  lastTarget_ = *target;
+  engine::Vec3 position = t.position() + (*target - lastTarget);
+  lastTarget = *target;
   const engine::Vec3 gap = *target - position;
   const float before = gap.length();
   if (before <= kArrivalDistance) engine().destroy(object());
-  if (before > 0.f) position += gap * (std::min(flightSpeed_ * engine().time().deltaTime, before) / before);
+  if (before > 0.f) position += gap * (std::min(flightSpeed * engine().time().deltaTime, before) / before);
   t.setPosition(position);
   // A flight that began on the target has no distance to measure against: the coin is gone.
   const float left = engine::distance(*target, position);
@@ -132,7 +132,7 @@ void Coin::FadeByScreenSize() {
   if (!camera) return;
   const engine::Transform& t = transform();
   const engine::Vec3 centre = camera->worldToScreenPoint(t.position());
-  float opacity = 0.f;  // behind the camera or too close to it: nothing to draw
+  float drawnOpacity = 0.f;  // behind the camera or too close to it: nothing to draw
   if (centre.z > camera->nearClipPlane) {
     const float radius = kPictureRadius * t.lossyScale().x;
     const float pixelsPerUnit = static_cast<float>(engine::Screen::height()) /
@@ -140,12 +140,12 @@ void Coin::FadeByScreenSize() {
     const float share = radius * pixelsPerUnit / static_cast<float>(engine::Screen::height());
     const float bySize = std::clamp((kFadeTo - share) / (kFadeTo - kFadeFrom), 0.f, 1.f);
     const float byDepth = std::clamp((centre.z - kFadeNear) / (kDepthBehindLabel - kFadeNear), 0.f, 1.f);
-    opacity = std::min(bySize, byDepth);
+    drawnOpacity = std::min(bySize, byDepth);
   }
-  if (opacity == opacity_) return;
-  opacity_ = opacity;
-  for (Picture& p : pictures_)
-    if (engine::MeshRenderer* r = p.renderer.get()) r->color.a = p.alpha * opacity;
+  if (drawnOpacity == opacity) return;
+  opacity = drawnOpacity;
+  for (Picture& p : pictures)
+    if (engine::MeshRenderer* r = p.renderer.get()) r->color.a = p.alpha * drawnOpacity;
 }
 
 }  // namespace Game::Scripts

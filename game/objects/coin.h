@@ -47,12 +47,12 @@ class Coin : public engine::Component {
   static constexpr float kFadeFrom = 0.03f;         // of the screen's height (a coin on the
   static constexpr float kFadeTo = 0.04f;           // track near the player is about 0.028)
 
-  void onCreate() override { pictures_.reserve(kFewPictures); }
+  void onCreate() override { pictures.reserve(kFewPictures); }
   void onCollisionEnter(const engine::Collision& collision) override;
 
   float StartDistance() const { return startM; }
   // The opacity the flying coin is drawn with now (1 on the track).
-  float PictureOpacity() const { return opacity_; }
+  float PictureOpacity() const { return opacity; }
 
   // The flight's target now, or none without a label or a camera.
   static std::optional<engine::Vec3> Target();
@@ -75,10 +75,10 @@ class Coin : public engine::Component {
   static constexpr std::size_t kFewPictures = 4;
 
   float startM = 0.f;
-  float flightSpeed_ = kFlightSpeed;  // how fast the latest flight closes the gap
-  engine::Vec3 lastTarget_{};  // the target when the coin was last carried along with it
-  float opacity_ = 1.f;
-  std::vector<Picture> pictures_;  // the coin's meshes, noted when its first flight begins
+  float flightSpeed = kFlightSpeed;  // how fast the latest flight closes the gap
+  engine::Vec3 lastTarget{};  // the target when the coin was last carried along with it
+  float opacity = 1.f;
+  std::vector<Picture> pictures;  // the coin's meshes, noted when its first flight begins
 };
 
 }  // namespace Game::Scripts

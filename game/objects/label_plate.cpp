@@ -92,7 +92,7 @@ void LabelPlate::onLateUpdate() {
   }
   // A beaten character's number is switched off: its plate goes with it, at once, instead of
   // lingering as an empty box over the body. Under an end screen no plate shows.
-  if (const engine::ui::Text* l = label.get(); s_hidden || (l && !l->enabled())) {
+  if (const engine::ui::Text* l = label.get(); hidden_ || (l && !l->enabled())) {
     ApplyAlpha(0.f);
     return;
   }

@@ -68,8 +68,8 @@ class LabelPlate : public engine::Component {
   void SetNudge(engine::Vec3 local);
   // While an end screen covers the level its text must not sit on plates: every plate shows
   // nothing until this is cleared (the flow clears it for each new level).
-  static void HideAll(bool hidden) { s_hidden = hidden; }
-  static bool AllHidden() { return s_hidden; }
+  static void HideAll(bool hidden) { hidden_ = hidden; }
+  static bool AllHidden() { return hidden_; }
   engine::Vec3 Nudge() const { return nudge_; }
 
   // What the last frame decided, for tests.
@@ -107,7 +107,7 @@ class LabelPlate : public engine::Component {
   engine::Ref<engine::Camera> camera_;
   bool started_ = false;
   engine::Vec3 baseLocalPosition_{};
-  static inline bool s_hidden = false;
+  static inline bool hidden_ = false;
   engine::Vec3 nudge_{};
   bool nudged_ = false;  // the nudge changed since the plate was last placed
   engine::Vec3 baseLocalScale_{1.f, 1.f, 1.f};

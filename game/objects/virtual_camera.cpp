@@ -4,10 +4,10 @@
 
 namespace Game::Scripts {
 
-engine::Ref<VirtualCamera> VirtualCamera::instance_;
+engine::Ref<VirtualCamera> VirtualCamera::_instance;
 
 void VirtualCamera::onCreate() {
-  instance_ = this;
+  _instance = this;
   _virtualCamera = object().get<engine::FollowRig>();
 }
 

@@ -13,13 +13,13 @@ namespace Game::Scripts {
 class VirtualCamera : public engine::Component {
   ENGINE_COMPONENT(VirtualCamera)
  public:
-  static VirtualCamera* Instance() { return instance_.get(); }
+  static VirtualCamera* Instance() { return _instance.get(); }
 
   void onCreate() override;
   // A destroyed holder reads as none either way; the reference is dropped so that it cannot
   // name an object of a later engine.
   void onDestroy() override {
-    if (instance_.get() == this) instance_ = {};
+    if (_instance.get() == this) _instance = {};
   }
 
   // None makes the rig stop following.
@@ -31,7 +31,7 @@ class VirtualCamera : public engine::Component {
 
  private:
   engine::Ref<engine::FollowRig> _virtualCamera;
-  static engine::Ref<VirtualCamera> instance_;
+  static engine::Ref<VirtualCamera> _instance;
 };
 
 }  // namespace Game::Scripts

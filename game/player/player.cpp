@@ -18,8 +18,8 @@
 
 namespace Game::Scripts::Character {
 
-engine::Ref<Player> Player::instance_;
-bool Player::invincible_ = false;
+engine::Ref<Player> Player::_instance;
+bool Player::_invincible = false;
 
 Player::Player() = default;
 Player::~Player() = default;
@@ -41,7 +41,7 @@ void Player::declareFields(engine::FieldList<Player>& f) {
 }
 
 void Player::onCreate() {
-  instance_ = this;
+  _instance = this;
   startP = {0.f, 0.f};
   if (auto* hint = tapFast.get()) hint->object().setActive(false);
   FXStop();
@@ -58,18 +58,18 @@ void Player::onCreate() {
     engine::Object& copy = engine().instantiate(*original, nullptr, object().scene());
     copy.transform().setPosition(transform().position());
     copy.transform().setRotation(engine::Quat::identity());
-    label_ = &copy;
+    _label = &copy;
     if (auto* ui = copy.get<WorldSpaceUi>()) ui->SetFollower(&transform());
   }
 }
 
 void Player::onDestroy() {
-  if (instance_.get() == this) instance_ = {};
+  if (_instance.get() == this) _instance = {};
 }
 
 void Player::GetDamaged(int damage) {
   engine::log::info("bi tru " + std::to_string(damage) + " mau");
-  if (currentHp - damage <= 0 && WaiveLoss("damage", waived_.damage)) return;
+  if (currentHp - damage <= 0 && WaiveLoss("damage", _waived.damage)) return;
   SetHp(currentHp - damage);
 }
 
@@ -91,11 +91,11 @@ void Player::TouchHandler() {
   if (in.touchCount() > 0) {
     _touched = true;
     const engine::Touch& first = in.touch(0);
-    if (first.phase == engine::TouchPhase::Began || (steeringFinger_ >= 0 && first.fingerId != steeringFinger_))
+    if (first.phase == engine::TouchPhase::Began || (_steeringFinger >= 0 && first.fingerId != _steeringFinger))
       grip = first.position;
-    steeringFinger_ = first.fingerId;
+    _steeringFinger = first.fingerId;
   } else {
-    steeringFinger_ = -1;
+    _steeringFinger = -1;
   }
   if (grip) ReAnchor(*grip);
   if (!_touched) return;
@@ -118,8 +118,8 @@ void Player::ReAnchor(engine::Vec2 p) {
   startP = p;
   // The level's first press puts the player on the centre line; a later one must not throw a
   // re-gripping player sideways (into a saw on the centre line, say).
-  if (pressedBefore_) startP.x = p.x - kPixelsPerUnit * transform().localPosition().x;
-  pressedBefore_ = true;
+  if (_pressedBefore) startP.x = p.x - kPixelsPerUnit * transform().localPosition().x;
+  _pressedBefore = true;
 }
 
 bool Player::InBossFight() const { return _attackBossState && CurrentState() == _attackBossState.get(); }
@@ -166,7 +166,7 @@ void Player::OnEnemy(engine::Object& other) {
   }
   if (e->GetHp() >= currentHp) {
     if (AnimatorCharacter* driver = e->Animator()) driver->Attack();
-    if (WaiveLoss("enemy", waived_.fights)) return;
+    if (WaiveLoss("enemy", _waived.fights)) return;
     OnLoseUI();
     SetHp(0);
     ChangeState(DieState.get());
@@ -189,14 +189,14 @@ void Player::OnGlove(engine::Object& other) {
 }
 
 void Player::OnSaw() {
-  if (WaiveLoss("saw", waived_.saws)) return;
+  if (WaiveLoss("saw", _waived.saws)) return;
   SetHp(0);
   OnLoseUI();
   ChangeState(DieState.get());
 }
 
 bool Player::WaiveLoss(const char* cause, int& counter) {
-  if (!invincible_) return false;
+  if (!_invincible) return false;
   ++counter;
   if (engine::Trace& trace = engine().trace(); trace.enabled())
     trace.emit("waived", {{"obj", object().path()}, {"cause", cause}, {"number", currentHp}});

@@ -60,7 +60,7 @@ class Player : public Character {
   static void declareFields(engine::FieldList<Player>& f);
 
   // The player of the running scene: the one created last, none once it is destroyed.
-  static Player* Instance() { return instance_.get(); }
+  static Player* Instance() { return _instance.get(); }
 
   void onCreate() override;
   void onDestroy() override;
@@ -95,7 +95,7 @@ class Player : public Character {
   engine::Vec2 DragAnchor() const { return startP; }
   bool Touched() const { return _touched; }
   // The copy of `test` made at creation, or none.
-  engine::ObjectRef Marker() const { return label_; }
+  engine::ObjectRef Marker() const { return _label; }
 
   // The steering's scale: one local unit sideways per this many pixels of drag, and the widest
   // sideways position, whatever `runRange` is.
@@ -103,14 +103,14 @@ class Player : public Character {
   static constexpr float kSteerClamp = 3.f;
 
   // The designer's walk-through: losses are waived for every player made while it is set.
-  static void SetInvincible(bool on) { invincible_ = on; }
-  static bool Invincible() { return invincible_; }
+  static void SetInvincible(bool on) { _invincible = on; }
+  static bool Invincible() { return _invincible; }
   struct WaivedLosses {
     int fights = 0;   // lost fights with enemies
     int saws = 0;     // saw hits (the saw's trigger)
     int damage = 0;   // damage blows (the saw's solid box)
   };
-  const WaivedLosses& Waived() const { return waived_; }
+  const WaivedLosses& Waived() const { return _waived; }
 
  private:
   friend class AttackBossState;
@@ -134,13 +134,13 @@ class Player : public Character {
   std::unique_ptr<AttackBossState> _attackBossState;
   bool _touched = false;
   engine::Vec2 startP{};
-  bool pressedBefore_ = false;  // the level's first press has been seen
-  int steeringFinger_ = -1;     // the finger the last step steered with; -1: none (or the mouse)
-  engine::ObjectRef label_;
-  WaivedLosses waived_;
+  bool _pressedBefore = false;  // the level's first press has been seen
+  int _steeringFinger = -1;     // the finger the last step steered with; -1: none (or the mouse)
+  engine::ObjectRef _label;
+  WaivedLosses _waived;
 
-  static engine::Ref<Player> instance_;
-  static bool invincible_;
+  static engine::Ref<Player> _instance;
+  static bool _invincible;
 };
 
 }  // namespace Game::Scripts::Character

@@ -12,7 +12,7 @@
 
 namespace Game::Scripts::Skins {
 
-engine::Ref<Wardrobe> Wardrobe::s_instance;
+engine::Ref<Wardrobe> Wardrobe::instance_;
 
 namespace {
 
@@ -106,7 +106,7 @@ void Wardrobe::declareFields(engine::FieldList<Wardrobe>& f) {
 }
 
 void Wardrobe::onCreate() {
-  s_instance = this;
+  instance_ = this;
   BuildCatalogue();
 }
 

@@ -86,7 +86,7 @@ class Wardrobe : public engine::Component {
   void onStart() override;
 
   // The wardrobe created last, while it lives.
-  static Wardrobe* Instance() { return s_instance.get(); }
+  static Wardrobe* Instance() { return instance_.get(); }
 
   const std::vector<Skin>& Catalogue() const { return catalogue_; }
   // The index in the catalogue of the skin the profile says is worn; 0 (the first skin) when
@@ -108,7 +108,7 @@ class Wardrobe : public engine::Component {
  private:
   void BuildCatalogue();
 
-  static engine::Ref<Wardrobe> s_instance;
+  static engine::Ref<Wardrobe> instance_;
   std::vector<Skin> catalogue_;
 };
 

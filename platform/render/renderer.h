@@ -86,7 +86,7 @@ class Renderer {
   // height, stretched over the drawable; world labels and the overlay stay at full resolution,
   // so texts keep sharp. 1 (the default) draws everything at full resolution. Clamped to
   // kMinWorldScale..1. The scale takes effect at the next draw().
-  virtual void setWorldScale(float scale) { (void)scale; }
+  virtual void setWorldScale(float /*scale*/) {}
   // The graphics context and every object made in it are gone (a browser's WebGL context lost
   // under memory pressure). The renderer forgets its objects without freeing them and draws
   // nothing until init() is called again on the restored context.

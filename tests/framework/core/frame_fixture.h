@@ -37,11 +37,11 @@ class FrameFixture : public ::testing::Test {
     engine::services::setSettings({});
     trace.clear();
     logs.clear();
-    contents_.clear();
-    dataFolder_ = std::make_unique<testing_storage::TempFolder>();
-    engine::DataFolder::setCurrent(dataFolder_->path() + "/data");
+    contents.clear();
+    dataFolder = std::make_unique<testing_storage::TempFolder>();
+    engine::DataFolder::setCurrent(dataFolder->path() + "/data");
     engine::log::setStderrEnabled(false);
-    previousCapture_ = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
+    previousCapture = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
       logs.emplace_back(level, text);
     });
     engine::registerUiComponents(engine::ComponentRegistry::global());
@@ -49,8 +49,8 @@ class FrameFixture : public ::testing::Test {
     eng = std::make_unique<engine::Engine>();
     eng->trace().setListener([this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
     eng->setSceneBuilder([this](engine::Engine& e, const std::string& file, engine::SceneHandle into, std::string* error) {
-      auto it = contents_.find(file);
-      if (it == contents_.end()) {
+      auto it = contents.find(file);
+      if (it == contents.end()) {
         *error = "no test content '" + file + "'";
         return false;
       }
@@ -64,16 +64,16 @@ class FrameFixture : public ::testing::Test {
     eng.reset();
     Plumvane::ResetFrameworkForNewRun();
     engine::services::setSettings({});
-    engine::log::setCapture(previousCapture_);
+    engine::log::setCapture(previousCapture);
     engine::log::setStderrEnabled(true);
     engine::DataFolder::setCurrent("");
-    dataFolder_.reset();
+    dataFolder.reset();
   }
 
   // An engine scene of that name whose objects `content` builds.
   void defineScene(const std::string& name, SceneContent content) {
     eng->catalogue().add(name, "code:" + name);
-    contents_["code:" + name] = std::move(content);
+    contents["code:" + name] = std::move(content);
   }
   void loadNow(const std::string& name) {
     std::string error;
@@ -125,9 +125,9 @@ class FrameFixture : public ::testing::Test {
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
 
  private:
-  std::map<std::string, SceneContent> contents_;
-  engine::log::Capture previousCapture_;
-  std::unique_ptr<testing_storage::TempFolder> dataFolder_;
+  std::map<std::string, SceneContent> contents;
+  engine::log::Capture previousCapture;
+  std::unique_ptr<testing_storage::TempFolder> dataFolder;
 };
 
 }  // namespace frame_test

@@ -29,15 +29,15 @@ class DataFixture : public frame_test::FrameFixture {
     engine::DataFolder::setCurrent(folder.path());
     engine::KeyValueStore::resetShared();
     Plumvane::setGameSettings({.savePassPhrase = kPass});
-    previousClock_ = Plumvane::setLocalClock([this] { return now; });
-    previousHook_ = engine::setAfterWriteHook([this](const std::string& path) { written.push_back(path); });
+    previousClock = Plumvane::setLocalClock([this] { return now; });
+    previousHook = engine::setAfterWriteHook([this](const std::string& path) { written.push_back(path); });
   }
 
   void TearDown() override {
     FrameFixture::TearDown();
-    engine::setAfterWriteHook(previousHook_);
+    engine::setAfterWriteHook(previousHook);
     engine::detail::clearWriteFault();
-    Plumvane::setLocalClock(previousClock_);
+    Plumvane::setLocalClock(previousClock);
     Plumvane::resetGameSettings();
     engine::KeyValueStore::resetShared();
     engine::DataFolder::setCurrent("");
@@ -67,8 +67,8 @@ class DataFixture : public frame_test::FrameFixture {
   std::vector<std::string> written;
 
  private:
-  Plumvane::LocalClock previousClock_;
-  engine::AfterWriteHook previousHook_;
+  Plumvane::LocalClock previousClock;
+  engine::AfterWriteHook previousHook;
 };
 
 }  // namespace data_test

@@ -31,12 +31,12 @@ class UtilsTest : public data_test::DataFixture {
   void SetUp() override {
     DataFixture::SetUp();
     useBridge({});
-    previousDevice_ = engine::device::setCurrent(std::make_unique<engine::device::DesktopDevice>());
+    previousDevice = engine::device::setCurrent(std::make_unique<engine::device::DesktopDevice>());
   }
   void TearDown() override {
     DataFixture::TearDown();  // the engine (and Utils with it) goes before the bridge
     android::setBridge(nullptr);
-    engine::device::setCurrent(std::move(previousDevice_));
+    engine::device::setCurrent(std::move(previousDevice));
   }
   android::DesktopBridge& useBridge(android::BridgeSettings settings) {
     auto made = std::make_unique<android::DesktopBridge>(std::move(settings));
@@ -72,7 +72,7 @@ class UtilsTest : public data_test::DataFixture {
   android::DesktopBridge* bridge = nullptr;
 
  private:
-  std::unique_ptr<engine::device::Device> previousDevice_;
+  std::unique_ptr<engine::device::Device> previousDevice;
 };
 
 TEST_F(UtilsTest, CreationConnectsToThePluginAndReleasesEveryClassHandle) {

@@ -36,7 +36,7 @@ class ServicesFixture : public ::testing::Test {
     (void)engine::android::setBridge(nullptr);
     (void)engine::device::setCurrent(nullptr);
     engine::log::setStderrEnabled(false);
-    previousCapture_ = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
+    previousCapture = engine::log::setCapture([this](engine::LogLevel level, const std::string& text) {
       logs.emplace_back(level, text);
     });
     eng = std::make_unique<engine::Engine>();
@@ -54,7 +54,7 @@ class ServicesFixture : public ::testing::Test {
     (void)engine::android::setBridge(nullptr);
     (void)engine::device::setCurrent(nullptr);
     engine::DataFolder::setCurrent("");
-    engine::log::setCapture(previousCapture_);
+    engine::log::setCapture(previousCapture);
     engine::log::setStderrEnabled(true);
   }
 
@@ -115,7 +115,7 @@ class ServicesFixture : public ::testing::Test {
   std::vector<std::pair<engine::LogLevel, std::string>> logs;
 
  private:
-  engine::log::Capture previousCapture_;
+  engine::log::Capture previousCapture;
 };
 
 }  // namespace services_test
