@@ -1,7 +1,7 @@
 # One warning policy for every target of the project.
 add_library(plumvane_warnings INTERFACE)
 target_compile_options(plumvane_warnings INTERFACE -Wall -Wextra -Wpedantic
-  -Wno-unused-parameter -Wnon-virtual-dtor)
+  -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   target_compile_options(plumvane_warnings INTERFACE -Wshadow=local)
 else()

@@ -11,7 +11,7 @@
 #include "game/objects/movers.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
-#include "platform/core/json_number.h"
+#include "platform/json/json_number.h"
 #include "platform/log/log.h"
 
 namespace Game::Scripts::Level {

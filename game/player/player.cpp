@@ -14,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
 
 namespace Game::Scripts::Character {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -55,15 +56,15 @@ class Component {
   virtual void onStart() {}
   virtual void onUpdate() {}
   virtual void onLateUpdate() {}
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& collision) {}
-  virtual void onPause(bool paused) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  virtual void onPause(bool /*paused*/) {}
   virtual void onQuit() {}
   virtual void onDestroy() {}
   // A notice about an object this component watches (Engine::watch): it was marked for
   // destruction, a component on it was marked or released, or it had a physics contact.
   // Runs inside the call that caused it (a destroy, step 4, step 11): record, don't act.
-  virtual void onNotice(ObjectId watched) {}
+  virtual void onNotice(ObjectId /*watched*/) {}
 
   ComponentId id() const { return id_; }
   ObjectId objectId() const { return object_; }
@@ -99,6 +100,11 @@ class Component {
   bool destroyMarked_ = false;
   bool objectActive_ = false;  // the object's active-in-hierarchy flag, kept by the engine
 };
+
+// The log line of a handler that raised an error: the handler, the component's type and the
+// path of its object, then the error's message, e.g.
+// "onUpdate of Spawner on 'Level/Track' failed: no such lane".
+std::string handlerFailure(std::string_view handler, const Component& component, std::string_view message);
 
 }  // namespace engine
 

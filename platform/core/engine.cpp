@@ -14,14 +14,15 @@ Engine* g_current = nullptr;
 // Shared by every engine, so that a version names one state of one engine.
 std::uint64_t g_lastStructureVersion = 0;
 
-// Handlers run inside a guard: an error raised by one handler is logged with its message and
-// ends only that handler, as a content or logic error must not take the whole frame down.
+// Handlers run inside a guard: an error raised by one handler is logged, naming the handler,
+// the component and its object, and ends only that handler, as a content or logic error must
+// not take the whole frame down.
 template <class F>
-void guarded(const Component& c, F&& f) {
+void guarded(const char* handler, const Component& c, F&& f) {
   try {
     f();
   } catch (const std::exception& e) {
-    log::error(e.what());
+    log::error(handlerFailure(handler, c, e.what()));
   }
 }
 }  // namespace
@@ -61,7 +62,7 @@ void Engine::frame(double frameSeconds) {
   // 1. Time.
   time_.advance(frameSeconds);
   trace_.setClock(time_.frameCount, time_.time);
-  tweens_.setFrame(time_.frameCount, time_.realtimeSinceStartup);
+  if (tweenService_) tweenService_->beginFrame(time_);
   {
     std::vector<std::function<void()>> posted;
     {
@@ -93,16 +94,16 @@ void Engine::frame(double frameSeconds) {
 
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
   //    next frame (they have not started yet).
-  runStep(steps_[0], [](Component& c) { c.onUpdate(); });
+  runStep(steps_[0], "onUpdate", [](Component& c) { c.onUpdate(); });
 
   // 6. Delayed tasks.
   tasks_.runDue();
 
   // 7. Tweens and real-time delayed calls.
-  tweens_.update(time_.frameCount, time_.deltaTime, time_.unscaledDeltaTime, time_.realtimeSinceStartup);
+  if (tweenService_) tweenService_->runFrameStep(time_);
 
   // 8. Late per-frame step.
-  runStep(steps_[1], [](Component& c) { c.onLateUpdate(); });
+  runStep(steps_[1], "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
 
   // 9. Draw.
   for (auto& s : systems_) s->draw(*this);
@@ -116,7 +117,7 @@ void Engine::frame(double frameSeconds) {
 }
 
 template <class Handler>
-void Engine::runStep(std::vector<StepEntry>& list, Handler handler) {
+void Engine::runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler) {
   // Appends during the loop are not reached; the list shrinks only at step 11, and not while a
   // step runs (a scene unloaded from a handler releases, but does not compact).
   const bool outer = !stepping_;
@@ -125,7 +126,7 @@ void Engine::runStep(std::vector<StepEntry>& list, Handler handler) {
   for (std::size_t i = 0; i < count; ++i) {
     if (!list[i].live) continue;
     Component* c = list[i].component;
-    guarded(*c, [&] { handler(*c); });
+    guarded(handlerName, *c, [&] { handler(*c); });
   }
   if (outer) stepping_ = false;
 }
@@ -134,6 +135,11 @@ void Engine::refreshSteps(Component& c) {
   const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
   for (int k = 0; k < 2; ++k)
     if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
+}
+
+void Engine::handInTweens(std::unique_ptr<FrameService> service, Tweens& tweens) {
+  tweenService_ = std::move(service);
+  tweens_ = &tweens;
 }
 
 void Engine::postToMainThread(std::function<void()> fn) {
@@ -147,7 +153,7 @@ void Engine::setPaused(bool paused) {
   trace_.emit("pause", {{"paused", paused}});
   std::vector<ComponentId> order = updateOrder_;
   for (ComponentId id : order)
-    if (Component* c = component(id)) guarded(*c, [&] { c->onPause(paused); });
+    if (Component* c = component(id)) guarded("onPause", *c, [&] { c->onPause(paused); });
 }
 
 void Engine::quit(std::string reason) {
@@ -157,7 +163,7 @@ void Engine::quit(std::string reason) {
   quitHandled_ = true;
   std::vector<ComponentId> order = updateOrder_;
   for (ComponentId id : order)
-    if (Component* c = component(id)) guarded(*c, [&] { c->onQuit(); });
+    if (Component* c = component(id)) guarded("onQuit", *c, [&] { c->onQuit(); });
 }
 
 void Engine::startPending() {
@@ -171,7 +177,7 @@ void Engine::startPending() {
     if (c->created_ && c->enabled_ && c->objectActive_) {
       c->started_ = true;
       refreshSteps(*c);
-      guarded(*c, [&] { c->onStart(); });
+      guarded("onStart", *c, [&] { c->onStart(); });
     } else {
       pendingStart_.push_back(id);
     }
@@ -301,7 +307,7 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
 void Engine::runCreate(Component& c) {
   if (c.created_) return;
   c.created_ = true;
-  guarded(c, [&] { c.onCreate(); });
+  guarded("onCreate", c, [&] { c.onCreate(); });
 }
 
 void Engine::runPendingCreates(Object& root) {
@@ -394,7 +400,7 @@ void Engine::destroyMarked() {
     for (ComponentId id : comps) {
       Component* c = component(id);
       if (!c) continue;
-      if (c->created_) guarded(*c, [&] { c->onDestroy(); });
+      if (c->created_) guarded("onDestroy", *c, [&] { c->onDestroy(); });
       if (Object* o = object(c->object_)) {
         auto& list = o->components_;
         list.erase(std::remove(list.begin(), list.end(), id), list.end());
@@ -448,7 +454,7 @@ void Engine::releaseObject(Object& o) {
   std::vector<ComponentId>& comps = compLease.list();
   comps = o.components_;
   for (ComponentId id : comps)
-    if (Component* c = component(id); c && c->created_) guarded(*c, [&] { c->onDestroy(); });
+    if (Component* c = component(id); c && c->created_) guarded("onDestroy", *c, [&] { c->onDestroy(); });
   for (ComponentId id : comps) releaseComponent(id);
   // A child that a handler added while this object was going is not released with it: it
   // stays, as a root of nothing, and must not keep a parent that is gone.

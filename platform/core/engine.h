@@ -29,6 +29,7 @@
 // the result and its order are those of the depth-first walk.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,6 +41,7 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/frame_service.h"
 #include "platform/core/object.h"
 #include "platform/core/refs.h"
 #include "platform/core/scenes.h"
@@ -50,9 +52,10 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/log/trace.h"
-#include "platform/tween/tweens.h"
 
 namespace engine {
+
+class Tweens;
 
 class Engine {
  public:
@@ -179,7 +182,16 @@ class Engine {
   const Time& time() const { return time_; }
   Input& input() { return input_; }
   TaskScheduler& tasks() { return tasks_; }
-  Tweens& tweens() { return tweens_; }
+  // The tweens handed in by installTweens (platform/tween/tweens.h); an engine that runs
+  // components which tween must have them.
+  Tweens& tweens() {
+    assert(tweens_ && "this engine was given no tweens (installTweens)");
+    return *tweens_;
+  }
+  bool hasTweens() const { return tweens_ != nullptr; }
+  // The engine owns the service from now on and runs it at steps 1 and 7; `tweens` is the same
+  // object, as tweens() hands it out.
+  void handInTweens(std::unique_ptr<FrameService> service, Tweens& tweens);
   Trace& trace() { return trace_; }
   std::mt19937& random() { return random_; }
   void setSeed(std::uint32_t seed) { random_.seed(seed); }
@@ -288,7 +300,7 @@ class Engine {
   };
   void refreshSteps(Component& c);
   template <class Handler>
-  void runStep(std::vector<StepEntry>& list, Handler handler);
+  void runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged();
@@ -360,7 +372,8 @@ class Engine {
   Time time_;
   Input input_;
   TaskScheduler tasks_;
-  Tweens tweens_;
+  std::unique_ptr<FrameService> tweenService_;
+  Tweens* tweens_ = nullptr;
   Trace trace_;
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -24,7 +24,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
-#include "platform/core/json_number.h"
+#include "platform/json/json_number.h"
 #include "platform/core/refs.h"
 #include "platform/math/color.h"
 #include "platform/math/quat.h"

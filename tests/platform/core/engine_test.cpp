@@ -261,7 +261,7 @@ TEST_F(EngineTest, HandlerErrorIsLoggedAndTheFrameGoesOn) {
   addRecorder(engine.createObject("R"), "after");
   engine.frame(kFrame);
   log::setCapture(previous);
-  EXPECT_EQ(errors, (std::vector<std::string>{"state out of range"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"onUpdate of Thrower on 'T' failed: state out of range"}));
   EXPECT_NE(std::find(calls().begin(), calls().end(), "after:update@1"), calls().end());
 }
 
