@@ -83,13 +83,14 @@ class Component {
 
  private:
   friend class Engine;
+  friend class World;
   friend class TaskScheduler;
   std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
   ObjectId object_{};
   Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
-  std::uint32_t byTypePlace_ = 0;  // its place in the engine's list of its type
+  std::uint32_t byTypePlace_ = 0;  // its place in the world's index of its type
   // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};

@@ -44,12 +44,14 @@
 #include "platform/core/frame_service.h"
 #include "platform/core/object.h"
 #include "platform/core/refs.h"
+#include "platform/core/scene_set.h"
 #include "platform/core/scenes.h"
 #include "platform/core/scratch_lists.h"
 #include "platform/core/sleepers.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/trace.h"
 
@@ -84,8 +86,8 @@ class Engine {
   // A new root object in `scene` (0: the first loaded scene, or a fresh "Untitled" one).
   Object& createObject(std::string name, SceneHandle scene = 0);
   Object& createObject(std::string name, Transform& parent);
-  Object* object(ObjectId id) const;
-  Component* component(ComponentId id) const;
+  Object* object(ObjectId id) const { return world_.object(id); }
+  Component* component(ComponentId id) const { return world_.component(id); }
   template <class T>
   T& addComponent(Object& object);
   // Adds a component made elsewhere (the content loader, the copier). Runs onCreate when the
@@ -160,19 +162,19 @@ class Engine {
   void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = true) const;
 
   // ---- scenes ----
-  SceneCatalogue& catalogue() { return catalogue_; }
-  void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  SceneCatalogue& catalogue() { return sceneSet_.catalogue(); }
+  void setSceneBuilder(SceneBuilder builder) { sceneSet_.setBuilder(std::move(builder)); }
   // Loads a scene now, outside the frame (the boot scene). Returns false with the builder's error.
   [[nodiscard]] bool loadSceneNow(const std::string& nameOrFile, std::string* error);
   SceneOpId loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
   SceneOpId unloadSceneAsync(const std::string& name);
   bool isDone(SceneOpId op) const;
   using SceneListener = std::function<void(const Scene&)>;
-  void addSceneLoadedListener(SceneListener listener) { loadedListeners_.push_back(std::move(listener)); }
-  std::size_t loadedSceneCount() const;
-  const Scene* loadedSceneAt(std::size_t index) const;
-  const Scene* sceneByName(std::string_view name) const;
-  const Scene* scene(SceneHandle handle) const;
+  void addSceneLoadedListener(SceneListener listener) { sceneSet_.addLoadedListener(std::move(listener)); }
+  std::size_t loadedSceneCount() const { return sceneSet_.loadedCount(); }
+  const Scene* loadedSceneAt(std::size_t index) const { return sceneSet_.loadedAt(index); }
+  const Scene* sceneByName(std::string_view name) const { return sceneSet_.loadedByName(name); }
+  const Scene* scene(SceneHandle handle) const { return sceneSet_.find(handle); }
   // A store for templates loaded from files (content loader); never loaded itself.
   SceneHandle templateStore();
   SceneHandle createScene(std::string name, bool templateStore = false);
@@ -208,16 +210,13 @@ class Engine {
     return nullptr;
   }
   // Steps 3-11 count of live objects (tests, soak checks).
-  std::size_t objectCount() const;
-  std::size_t componentCount() const;
+  std::size_t objectCount() const { return world_.objectCount(); }
+  std::size_t componentCount() const { return world_.componentCount(); }
   // Changes with every structural change (see the top of this file); never 0.
-  std::uint64_t structureVersion() const { return structureVersion_; }
+  std::uint64_t structureVersion() const { return world_.structureVersion(); }
   // Changes whenever a component of exactly this type is added, released, enabled or disabled;
   // 0 while none ever was.
-  std::uint64_t typeVersion(const std::type_info& type) const {
-    auto it = typeVersions_.find(std::type_index(type));
-    return it == typeVersions_.end() ? 0 : it->second;
-  }
+  std::uint64_t typeVersion(const std::type_info& type) const { return world_.typeVersion(type); }
 
   // Standing changes, for systems that keep what they derived from objects (physics keeps its
   // colliders' membership and static bounds). An object is listed when it, or something on it,
@@ -228,40 +227,21 @@ class Engine {
   // Stays valid through step 4 (the lists are swapped just before the systems' physics steps,
   // so changes made during step 4 appear in the next step's lists). The ids may name objects
   // released since; they resolve to none.
-  const std::vector<ObjectId>& changedObjects() const { return changedNow_; }
-  bool everythingChanged() const { return everythingChangedNow_; }
+  const std::vector<ObjectId>& changedObjects() const { return world_.changedNow(); }
+  bool everythingChanged() const { return world_.everythingChangedNow(); }
   // The changes listed since the last swap, which the next physics step's lists will hold: a
   // reader later in the frame (the draw step) that reads these and the lists above each frame
   // misses none.
-  const std::vector<ObjectId>& changesSinceSwap() const { return changed_; }
-  bool everythingChangedSinceSwap() const { return everythingChanged_; }
-  void noteChanged(Object& o) {
-    if (o.changeListed_) return;
-    o.changeListed_ = true;
-    changed_.push_back(o.id());
-  }
+  const std::vector<ObjectId>& changesSinceSwap() const { return world_.changesSinceSwap(); }
+  bool everythingChangedSinceSwap() const { return world_.everythingChangedSinceSwap(); }
+  void noteChanged(Object& o) { world_.noteChanged(o); }
 
  private:
   friend class Object;
   friend class Component;
   friend class Transform;
 
-  struct ObjectSlot {
-    std::unique_ptr<Object> object;
-    std::uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    std::unique_ptr<Component> component;
-    std::uint32_t generation = 1;
-  };
-  struct PendingSceneOp {
-    SceneOpId id;
-    bool load;
-    std::string name;
-    LoadMode mode;
-  };
-
-  Object& allocateObject(std::string name);
+  Object& allocateObject(std::string name) { return world_.makeObject(*this, std::move(name)); }
   void attachRoot(Object& object, SceneHandle scene);
   void detachFromParentOrScene(Object& object);
   void onActiveChanged(Object& object);
@@ -303,9 +283,9 @@ class Engine {
   void runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
-  void structureChanged();
-  void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
-  void retag(Object& object, std::string tag);
+  void structureChanged() { world_.structureChanged(); }
+  void typeChanged(const Component& c) { world_.typeChanged(c); }
+  void retag(Object& object, std::string tag) { world_.retag(object, std::move(tag)); }
   // The components whose concrete type passes `isA` and that a find would see (active in
   // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
   // depth-first walk. False when more than kIndexedFindLimit qualify: the caller walks instead.
@@ -328,20 +308,9 @@ class Engine {
   }
   static constexpr std::size_t kIndexedFindLimit = 16;
 
-  std::vector<ObjectSlot> objects_;
-  std::vector<std::uint32_t> freeObjects_;
-  std::vector<ComponentSlot> components_;
-  std::vector<std::uint32_t> freeComponents_;
-  std::uint64_t structureVersion_ = 0;
-  void noteEverythingChanged() { everythingChanged_ = true; }
-  void takeChanges();
-  std::vector<ObjectId> changed_, changedNow_;
-  bool everythingChanged_ = true, everythingChangedNow_ = false;
-  // Objects per tag ("Untagged" is not indexed), in no particular order.
-  std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
-  // Components per concrete type, in no particular order.
-  std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
-  std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
+  // The parts: the world (tables, indexes, versions, changes) and the scene set.
+  World world_;
+  SceneSet sceneSet_;
   // The watcher of each watched object, by object slot index (the object's flag says it has one).
   std::unordered_map<std::uint32_t, ComponentId> watchers_;
   Sleepers sleepers_;
@@ -360,15 +329,6 @@ class Engine {
   std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
-  std::vector<Scene> scenes_;  // index 0 unused
-  SceneHandle persistentScene_ = 0;
-  SceneHandle templateStore_ = 0;
-  std::vector<PendingSceneOp> sceneOps_;
-  std::vector<std::uint32_t> finishedOps_;
-  std::uint32_t nextOpId_ = 1;
-  std::vector<SceneListener> loadedListeners_;
-  SceneCatalogue catalogue_;
-  SceneBuilder builder_;
   Time time_;
   Input input_;
   TaskScheduler tasks_;

@@ -1,0 +1,131 @@
+// The frame: its steps in order, the per-frame step lists, and the application events.
+#include <exception>
+
+#include "platform/core/engine.h"
+#include "platform/core/guarded.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+void Engine::frame(double frameSeconds) {
+  // 1. Time.
+  time_.advance(frameSeconds);
+  trace_.setClock(time_.frameCount, time_.time);
+  if (tweenService_) tweenService_->beginFrame(time_);
+  {
+    std::vector<std::function<void()>> posted;
+    {
+      std::lock_guard<std::mutex> lock(postedMutex_);
+      posted.swap(posted_);
+    }
+    for (auto& fn : posted) {
+      try {
+        fn();
+      } catch (const std::exception& e) {
+        log::error(e.what());
+      }
+    }
+  }
+
+  // 2. Input, and the application events it carries.
+  input_.beginFrame(time_.frameCount);
+  for (const InputEvent& e : input_.applicationEvents()) {
+    if (e.kind == InputEvent::Kind::Pause) setPaused(e.down);
+    if (e.kind == InputEvent::Kind::Quit) quit("quit");
+  }
+
+  // 3. Start.
+  startPending();
+
+  // 4. Physics.
+  world_.takeChanges();
+  for (auto& s : systems_) s->physicsStep(*this);
+
+  // 5. Per-frame step, in creation order. Components created during this loop wait for the
+  //    next frame (they have not started yet).
+  runStep(steps_[0], "onUpdate", [](Component& c) { c.onUpdate(); });
+
+  // 6. Delayed tasks.
+  tasks_.runDue();
+
+  // 7. Tweens and real-time delayed calls.
+  if (tweenService_) tweenService_->runFrameStep(time_);
+
+  // 8. Late per-frame step.
+  runStep(steps_[1], "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
+
+  // 9. Draw.
+  for (auto& s : systems_) s->draw(*this);
+
+  // 10. End-of-frame waits.
+  tasks_.runEndOfFrame();
+
+  // 11. Destruction, then scene loads and unloads.
+  destroyMarked();
+  processSceneOps();
+}
+
+template <class Handler>
+void Engine::runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler) {
+  // Appends during the loop are not reached; the list shrinks only at step 11, and not while a
+  // step runs (a scene unloaded from a handler releases, but does not compact).
+  const bool outer = !stepping_;
+  stepping_ = true;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!list[i].live) continue;
+    Component* c = list[i].component;
+    detail::guarded(handlerName, *c, [&] { handler(*c); });
+  }
+  if (outer) stepping_ = false;
+}
+
+void Engine::refreshSteps(Component& c) {
+  const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
+  for (int k = 0; k < 2; ++k)
+    if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
+}
+
+void Engine::startPending() {
+  if (pendingStart_.empty()) return;
+  auto lease = componentScratch_.lease();
+  std::vector<ComponentId>& pending = lease.list();
+  pending.swap(pendingStart_);
+  for (ComponentId id : pending) {
+    Component* c = component(id);
+    if (!c) continue;
+    if (c->created_ && c->enabled_ && c->objectActive_) {
+      c->started_ = true;
+      refreshSteps(*c);
+      detail::guarded("onStart", *c, [&] { c->onStart(); });
+    } else {
+      pendingStart_.push_back(id);
+    }
+  }
+}
+
+void Engine::postToMainThread(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  trace_.emit("pause", {{"paused", paused}});
+  std::vector<ComponentId> order = updateOrder_;
+  for (ComponentId id : order)
+    if (Component* c = component(id)) detail::guarded("onPause", *c, [&] { c->onPause(paused); });
+}
+
+void Engine::quit(std::string reason) {
+  quitRequested_ = true;
+  if (quitReason_.empty()) quitReason_ = std::move(reason);
+  if (quitHandled_) return;
+  quitHandled_ = true;
+  std::vector<ComponentId> order = updateOrder_;
+  for (ComponentId id : order)
+    if (Component* c = component(id)) detail::guarded("onQuit", *c, [&] { c->onQuit(); });
+}
+
+}  // namespace engine
