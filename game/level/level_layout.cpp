@@ -11,6 +11,7 @@
 #include "game/objects/movers.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/json/json_number.h"
 #include "platform/log/log.h"
 
