@@ -84,6 +84,7 @@ class Component {
  private:
   friend class Engine;
   friend class World;
+  friend class StepLists;
   friend class TaskScheduler;
   std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
@@ -91,7 +92,7 @@ class Component {
   Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
   std::uint32_t byTypePlace_ = 0;  // its place in the world's index of its type
-  // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
+  // Its places in the update and late-update lists (StepLists; kNoStepPlace: not in the list).
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
   std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none

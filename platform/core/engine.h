@@ -48,6 +48,7 @@
 #include "platform/core/scenes.h"
 #include "platform/core/scratch_lists.h"
 #include "platform/core/sleepers.h"
+#include "platform/core/step_lists.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
@@ -270,17 +271,12 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
-  // An entry of a per-frame step list: what the loop reads, without a lookup or a read of the
-  // component for those that do not run. `live` is started, enabled and active in hierarchy,
-  // kept by every writer of those (refreshSteps); a released component's entry is empty until
-  // the step-11 compaction.
-  struct StepEntry {
-    Component* component = nullptr;
-    bool live = false;
-  };
-  void refreshSteps(Component& c);
+  void refreshSteps(Component& c) { steps_.refresh(c); }
   template <class Handler>
-  void runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler);
+  void runStep(StepLists::Step step, const char* handlerName, Handler handler);
+  // Each component's handler, in creation order (over a copy: handlers may make components).
+  template <class Handler>
+  void forEveryComponent(const char* handlerName, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void structureChanged() { world_.structureChanged(); }
@@ -308,25 +304,15 @@ class Engine {
   }
   static constexpr std::size_t kIndexedFindLimit = 16;
 
-  // The parts: the world (tables, indexes, versions, changes) and the scene set.
+  // The parts: the world (tables, indexes, versions, changes), the scene set and the step lists.
   World world_;
   SceneSet sceneSet_;
+  StepLists steps_;
   // The watcher of each watched object, by object slot index (the object's flag says it has one).
   std::unordered_map<std::uint32_t, ComponentId> watchers_;
   Sleepers sleepers_;
-  // Every component, and those whose type has each per-frame step: creation order, kept by
-  // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
-  // release, which keeps the order.
-  std::vector<ComponentId> updateOrder_;
-  // Stays valid through appends (loops run by index to a count taken at the start); shrinks only
-  // in the step-11 compaction, never while a step runs.
-  // Order: creation. Cost: an entry per component whose type has the step.
-  std::vector<StepEntry> steps_[2];  // update, late update
-  bool stepping_ = false;
-  std::size_t releasedSinceCompaction_ = 0;
   mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
   ScratchLists<ComponentId> componentScratch_;
-  std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
   Time time_;

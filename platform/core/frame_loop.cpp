@@ -43,7 +43,7 @@ void Engine::frame(double frameSeconds) {
 
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
   //    next frame (they have not started yet).
-  runStep(steps_[0], "onUpdate", [](Component& c) { c.onUpdate(); });
+  runStep(StepLists::kUpdate, "onUpdate", [](Component& c) { c.onUpdate(); });
 
   // 6. Delayed tasks.
   tasks_.runDue();
@@ -52,7 +52,7 @@ void Engine::frame(double frameSeconds) {
   if (tweenService_) tweenService_->runFrameStep(time_);
 
   // 8. Late per-frame step.
-  runStep(steps_[1], "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
+  runStep(StepLists::kLateUpdate, "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
 
   // 9. Draw.
   for (auto& s : systems_) s->draw(*this);
@@ -66,31 +66,34 @@ void Engine::frame(double frameSeconds) {
 }
 
 template <class Handler>
-void Engine::runStep(std::vector<StepEntry>& list, const char* handlerName, Handler handler) {
+void Engine::runStep(StepLists::Step step, const char* handlerName, Handler handler) {
   // Appends during the loop are not reached; the list shrinks only at step 11, and not while a
   // step runs (a scene unloaded from a handler releases, but does not compact).
-  const bool outer = !stepping_;
-  stepping_ = true;
+  std::vector<StepLists::Entry>& list = steps_.list(step);
+  const bool outer = !steps_.stepping;
+  steps_.stepping = true;
   const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (!list[i].live) continue;
     Component* c = list[i].component;
     detail::guarded(handlerName, *c, [&] { handler(*c); });
   }
-  if (outer) stepping_ = false;
+  if (outer) steps_.stepping = false;
 }
 
-void Engine::refreshSteps(Component& c) {
-  const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
-  for (int k = 0; k < 2; ++k)
-    if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
+template <class Handler>
+void Engine::forEveryComponent(const char* handlerName, Handler handler) {
+  std::vector<ComponentId> order = steps_.creationOrder();
+  for (ComponentId id : order)
+    if (Component* c = component(id)) detail::guarded(handlerName, *c, [&] { handler(*c); });
 }
 
 void Engine::startPending() {
-  if (pendingStart_.empty()) return;
+  std::vector<ComponentId>& pendingStart = steps_.pendingStart();
+  if (pendingStart.empty()) return;
   auto lease = componentScratch_.lease();
   std::vector<ComponentId>& pending = lease.list();
-  pending.swap(pendingStart_);
+  pending.swap(pendingStart);
   for (ComponentId id : pending) {
     Component* c = component(id);
     if (!c) continue;
@@ -99,7 +102,7 @@ void Engine::startPending() {
       refreshSteps(*c);
       detail::guarded("onStart", *c, [&] { c->onStart(); });
     } else {
-      pendingStart_.push_back(id);
+      pendingStart.push_back(id);
     }
   }
 }
@@ -113,9 +116,7 @@ void Engine::setPaused(bool paused) {
   if (paused == paused_) return;
   paused_ = paused;
   trace_.emit("pause", {{"paused", paused}});
-  std::vector<ComponentId> order = updateOrder_;
-  for (ComponentId id : order)
-    if (Component* c = component(id)) detail::guarded("onPause", *c, [&] { c->onPause(paused); });
+  forEveryComponent("onPause", [&](Component& c) { c.onPause(paused); });
 }
 
 void Engine::quit(std::string reason) {
@@ -123,9 +124,7 @@ void Engine::quit(std::string reason) {
   if (quitReason_.empty()) quitReason_ = std::move(reason);
   if (quitHandled_) return;
   quitHandled_ = true;
-  std::vector<ComponentId> order = updateOrder_;
-  for (ComponentId id : order)
-    if (Component* c = component(id)) detail::guarded("onQuit", *c, [&] { c->onQuit(); });
+  forEveryComponent("onQuit", [](Component& c) { c.onQuit(); });
 }
 
 }  // namespace engine

@@ -45,13 +45,7 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   structureChanged();
   noteChanged(object);
   typeChanged(c);
-  updateOrder_.push_back(id);
-  for (int k = 0; k < 2; ++k)
-    if (c.steps_ & (k == 0 ? kUpdateStep : kLateUpdateStep)) {
-      c.stepPlace_[k] = static_cast<std::uint32_t>(steps_[k].size());
-      steps_[k].push_back({&c, false});
-    }
-  pendingStart_.push_back(id);
+  steps_.add(c);
   if (runCreateNow && object.activeInHierarchy()) runCreate(c);
   return c;
 }
@@ -197,28 +191,7 @@ void Engine::destroyMarked() {
       releaseObject(*o);
     }
   }
-  // The lists keep creation order; drop what died once it is a good share of them (dead
-  // entries resolve to none and are skipped until then), so a frame that releases a few pays
-  // for a few rather than for a pass over every component.
-  if (!stepping_ && releasedSinceCompaction_ > 0 && releasedSinceCompaction_ * 8 >= updateOrder_.size()) {
-    auto dropDead = [&](std::vector<ComponentId>& list) {
-      list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return component(id) == nullptr; }),
-                 list.end());
-    };
-    dropDead(updateOrder_);
-    for (int k = 0; k < 2; ++k) {
-      std::vector<StepEntry>& list = steps_[k];
-      std::size_t kept = 0;
-      for (const StepEntry& e : list) {
-        if (!e.component) continue;
-        e.component->stepPlace_[k] = static_cast<std::uint32_t>(kept);
-        list[kept++] = e;
-      }
-      list.resize(kept);
-    }
-    dropDead(pendingStart_);
-    releasedSinceCompaction_ = 0;
-  }
+  steps_.compact(world_);
   tasks_.dropOrphans();
 }
 
@@ -262,11 +235,9 @@ void Engine::releaseComponent(ComponentId id) {
   structureChanged();
   typeChanged(released);
   if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_);
-  for (int k = 0; k < 2; ++k)
-    if (released.stepPlace_[k] != Component::kNoStepPlace) steps_[k][released.stepPlace_[k]] = {};
+  steps_.release(released);
   world_.emptyComponentSlot(id);
   if (owner) notice(*owner);  // after the release, so the watcher finds the component gone
-  ++releasedSinceCompaction_;
   world_.freeComponentSlot(id);
 }
 

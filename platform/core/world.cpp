@@ -6,6 +6,24 @@ namespace {
 // Shared by every world, so that a version names one state of one world.
 std::uint64_t g_lastStructureVersion = 0;
 constexpr std::string_view kUntagged = "Untagged";
+
+// A free slot of `table` (the last one freed, else a new one at the end) and the handle that
+// names it now.
+template <class Handle, class Slot>
+Handle takeSlot(std::vector<Slot>& table, std::vector<std::uint32_t>& free) {
+  std::uint32_t index;
+  if (!free.empty()) {
+    index = free.back();
+    free.pop_back();
+  } else {
+    index = static_cast<std::uint32_t>(table.size());
+    table.emplace_back();
+  }
+  Handle id;
+  id.index = index;
+  id.generation = table[index].generation;
+  return id;
+}
 }  // namespace
 
 std::size_t World::objectCount() const {
@@ -21,36 +39,16 @@ std::size_t World::componentCount() const {
 }
 
 Object& World::makeObject(Engine& engine, std::string name) {
-  std::uint32_t index;
-  if (!freeObjects_.empty()) {
-    index = freeObjects_.back();
-    freeObjects_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(objects_.size());
-    objects_.emplace_back();
-  }
-  ObjectSlot& slot = objects_[index];
-  ObjectId id;
-  id.index = index;
-  id.generation = slot.generation;
+  const ObjectId id = takeSlot<ObjectId>(objects_, freeObjects_);
+  ObjectSlot& slot = objects_[id.index];
   slot.object = std::make_unique<Object>(engine, id);
   slot.object->setName(std::move(name));
   return *slot.object;
 }
 
 ComponentId World::placeComponent(std::unique_ptr<Component> component) {
-  std::uint32_t index;
-  if (!freeComponents_.empty()) {
-    index = freeComponents_.back();
-    freeComponents_.pop_back();
-  } else {
-    index = static_cast<std::uint32_t>(components_.size());
-    components_.emplace_back();
-  }
-  ComponentSlot& slot = components_[index];
-  ComponentId id;
-  id.index = index;
-  id.generation = slot.generation;
+  const ComponentId id = takeSlot<ComponentId>(components_, freeComponents_);
+  ComponentSlot& slot = components_[id.index];
   component->id_ = id;
   slot.component = std::move(component);
   Component& c = *slot.component;
