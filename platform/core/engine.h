@@ -1,9 +1,15 @@
-// The engine: owner of every object and component, and the frame loop that drives them.
+// The engine: the front over the parts that hold every object and component, and the frame
+// loop that drives them.
 //
-// One Engine runs at a time; Engine::current() is it (handles resolve through it). It owns the
-// object and component slot tables, the scenes, the clocks, input, delayed tasks, tweens and
-// the systems (physics, drawing). frame() runs one frame in the fixed order below; every
-// front-end calls it with the frame's duration.
+// One Engine runs at a time; Engine::current() is it (handles resolve through it). Its parts,
+// held by value: the world (world.h: slot tables, tag and type indexes, versions, change
+// lists), the scene set (scene_set.h: scenes, requested loads and unloads, listeners,
+// catalogue, builder) and the step lists (step_lists.h). Beside them it holds the clocks,
+// input, delayed tasks, the trace and the systems (physics, drawing); the tweens are handed in
+// (installTweens). The engine's own files: frame_loop.cpp (the frame), objects.cpp (making,
+// activity, destruction, release), finds.cpp, scene_ops.cpp, instantiate.cpp, sleep.cpp,
+// notices.cpp. frame() runs one frame in the fixed order below; every front-end calls it with
+// the frame's duration.
 //
 //   1 time   2 input   3 start   4 physics   5 update   6 delayed tasks
 //   7 tweens and real-time calls   8 late update   9 draw   10 end-of-frame waits
@@ -11,7 +17,8 @@
 //
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
 // Handlers that create or destroy things while the engine iterates are safe: iteration runs
-// over a copy of the list, and destruction waits for step 11.
+// over a copy of the list, and destruction waits for step 11. A handler that raises an error
+// is logged ("onUpdate of Type on 'Path' failed: message") and ends only that handler.
 //
 // The structure version (structureVersion()) changes whenever anything a find or an
 // active-in-hierarchy test depends on changes: an object or component made or released, an
@@ -25,8 +32,8 @@
 //
 // Finds by tag and by type go through indexes (objects per tag, components per concrete type,
 // each kept current on create, retag and release): when few candidates qualify they are put in
-// scene depth-first order directly; otherwise the finds walk the scenes as before. Either way
-// the result and its order are those of the depth-first walk.
+// scene depth-first order directly; otherwise the finds walk the scenes. Either way the result
+// and its order are those of the depth-first walk.
 #pragma once
 
 #include <cassert>
@@ -271,6 +278,8 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
+  // Step 1: the calls posted from any thread since the last frame, in the order posted.
+  void runPostedCalls();
   void refreshSteps(Component& c) { steps_.refresh(c); }
   template <class Handler>
   void runStep(StepLists::Step step, const char* handlerName, Handler handler);

@@ -12,20 +12,7 @@ void Engine::frame(double frameSeconds) {
   time_.advance(frameSeconds);
   trace_.setClock(time_.frameCount, time_.time);
   if (tweenService_) tweenService_->beginFrame(time_);
-  {
-    std::vector<std::function<void()>> posted;
-    {
-      std::lock_guard<std::mutex> lock(postedMutex_);
-      posted.swap(posted_);
-    }
-    for (auto& fn : posted) {
-      try {
-        fn();
-      } catch (const std::exception& e) {
-        log::error(e.what());
-      }
-    }
-  }
+  runPostedCalls();
 
   // 2. Input, and the application events it carries.
   input_.beginFrame(time_.frameCount);
@@ -103,6 +90,21 @@ void Engine::startPending() {
       detail::guarded("onStart", *c, [&] { c->onStart(); });
     } else {
       pendingStart.push_back(id);
+    }
+  }
+}
+
+void Engine::runPostedCalls() {
+  std::vector<std::function<void()>> posted;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted.swap(posted_);
+  }
+  for (auto& fn : posted) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      log::error(e.what());
     }
   }
 }
