@@ -9,6 +9,7 @@
 #include "platform/particles/register_particles.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render_components.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/register_ui.h"
 
 namespace engine {
@@ -25,6 +26,7 @@ void registerPlatformComponents(ComponentRegistry& registry) {
 
 void installPlatformSystems(Engine& engine) {
   installPhysics(engine);
+  installTweens(engine);
   audio::AudioSystem::of(engine);  // silent until a front-end gives it a real mixer
 }
 

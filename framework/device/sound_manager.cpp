@@ -5,6 +5,7 @@
 #include "framework/data/preference.h"
 #include "platform/audio/clip_library.h"
 #include "platform/core/engine.h"
+#include "platform/tween/tweens.h"
 
 namespace Plumvane {
 

@@ -5,6 +5,7 @@
 #include "framework/scenes/scene_manager.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/event_system.h"
 
 namespace Plumvane {

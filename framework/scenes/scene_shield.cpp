@@ -1,6 +1,7 @@
 #include "framework/scenes/scene_shield.h"
 
 #include "platform/core/engine.h"
+#include "platform/tween/tweens.h"
 
 namespace Plumvane {
 

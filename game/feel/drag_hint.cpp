@@ -5,6 +5,7 @@
 
 #include "game/level/level.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/input/input.h"
 #include "platform/ui/image.h"

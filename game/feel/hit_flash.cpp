@@ -5,6 +5,7 @@
 #include "game/characters/character_states.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/ui/image.h"
 

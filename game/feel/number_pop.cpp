@@ -6,6 +6,7 @@
 #include "game/flow/screens.h"
 #include "game/objects/world_space_ui.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
 

@@ -13,6 +13,7 @@
 #include "platform/animation/animator.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/ui/text.h"
 

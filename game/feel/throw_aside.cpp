@@ -7,6 +7,7 @@
 #include "game/feel/after_draw.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/render_components.h"

@@ -23,6 +23,7 @@
 #include "game/skins/wardrobe.h"
 #include "platform/camera/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"

@@ -4,6 +4,7 @@
 #include "game/flow/level_root.h"
 #include "game/objects/coin.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 
 namespace Game::Scripts::Flow {
 

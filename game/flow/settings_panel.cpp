@@ -4,6 +4,7 @@
 #include "game/flow/feedback.h"
 #include "game/flow/screens.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 
 namespace Game::Scripts::Flow {
 

@@ -9,6 +9,7 @@
 #include "game/player/player.h"
 #include "game/skins/wardrobe.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/ui/rect_transform.h"
 

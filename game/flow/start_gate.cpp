@@ -5,6 +5,7 @@
 #include "game/flow/skin_shop.h"
 #include "game/level/level.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/services/ad_overlay.h"
 #include "platform/ui/event_system.h"
 

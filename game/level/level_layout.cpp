@@ -11,7 +11,8 @@
 #include "game/objects/movers.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
-#include "platform/core/json_number.h"
+#include "platform/core/field_traits.h"
+#include "platform/json/json_number.h"
 #include "platform/log/log.h"
 
 namespace Game::Scripts::Level {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/fields.h"
+#include "platform/core/field_traits.h"
 
 namespace Game::Scripts::Level {
 namespace {

@@ -6,6 +6,7 @@
 
 #include "platform/camera/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 #include "platform/ui/canvas.h"

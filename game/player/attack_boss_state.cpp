@@ -6,6 +6,7 @@
 #include "game/characters/enemy.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/canvas.h"
 
 namespace Game::Scripts::Character {

@@ -12,8 +12,10 @@
 #include "game/objects/world_space_ui.h"
 #include "game/player/attack_boss_state.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/log/log.h"
 #include "platform/physics/collider.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/image.h"
 
 namespace Game::Scripts::Character {

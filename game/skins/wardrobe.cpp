@@ -6,6 +6,7 @@
 #include "framework/data/profile.h"
 #include "game/player/player.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/object.h"
 #include "platform/log/log.h"
 #include "platform/render/render_components.h"

@@ -5,6 +5,7 @@
 
 #include "platform/camera/screen.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 
 #include "platform/camera/follow_rig.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 
 namespace engine {
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 
 namespace engine {
 

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/content/content_files.h"
-#include "platform/core/json_number.h"
+#include "platform/json/json_number.h"
 #include "platform/core/registry.h"
 
 namespace engine::content {

@@ -23,6 +23,17 @@ void Component::setEnabled(bool enabled) {
     engine_->trace().emit("enabled", {{"obj", o->path()}, {"comp", typeName()}, {"enabled", enabled}});
 }
 
+std::string handlerFailure(std::string_view handler, const Component& c, std::string_view message) {
+  std::string text(handler);
+  text += " of ";
+  text += c.typeName();
+  text += " on '";
+  text += c.object().path();
+  text += "' failed: ";
+  text += message;
+  return text;
+}
+
 bool Component::isActiveAndEnabled() const {
   return engine_ && enabled_ && objectActive_;
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <type_traits>
 
@@ -55,15 +56,15 @@ class Component {
   virtual void onStart() {}
   virtual void onUpdate() {}
   virtual void onLateUpdate() {}
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& collision) {}
-  virtual void onPause(bool paused) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  virtual void onPause(bool /*paused*/) {}
   virtual void onQuit() {}
   virtual void onDestroy() {}
   // A notice about an object this component watches (Engine::watch): it was marked for
   // destruction, a component on it was marked or released, or it had a physics contact.
   // Runs inside the call that caused it (a destroy, step 4, step 11): record, don't act.
-  virtual void onNotice(ObjectId watched) {}
+  virtual void onNotice(ObjectId /*watched*/) {}
 
   ComponentId id() const { return id_; }
   ObjectId objectId() const { return object_; }
@@ -82,14 +83,16 @@ class Component {
 
  private:
   friend class Engine;
+  friend class World;
+  friend class StepLists;
   friend class TaskScheduler;
   std::uint8_t steps_ = kEveryStep;
   Engine* engine_ = nullptr;
   ObjectId object_{};
   Object* owner_ = nullptr;  // object_ itself: an object outlives its components
   ComponentId id_{};
-  std::uint32_t byTypePlace_ = 0;  // its place in the engine's list of its type
-  // Its places in the engine's update and late-update lists (kNoStepPlace: not in the list).
+  std::uint32_t byTypePlace_ = 0;  // its place in the world's index of its type
+  // Its places in the update and late-update lists (StepLists; kNoStepPlace: not in the list).
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
   std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none
@@ -99,6 +102,11 @@ class Component {
   bool destroyMarked_ = false;
   bool objectActive_ = false;  // the object's active-in-hierarchy flag, kept by the engine
 };
+
+// The log line of a handler that raised an error: the handler, the component's type and the
+// path of its object, then the error's message, e.g.
+// "onUpdate of Spawner on 'Level/Track' failed: no such lane".
+std::string handlerFailure(std::string_view handler, const Component& component, std::string_view message);
 
 }  // namespace engine
 

@@ -1,9 +1,15 @@
-// The engine: owner of every object and component, and the frame loop that drives them.
+// The engine: the front over the parts that hold every object and component, and the frame
+// loop that drives them.
 //
-// One Engine runs at a time; Engine::current() is it (handles resolve through it). It owns the
-// object and component slot tables, the scenes, the clocks, input, delayed tasks, tweens and
-// the systems (physics, drawing). frame() runs one frame in the fixed order below; every
-// front-end calls it with the frame's duration.
+// One Engine runs at a time; Engine::current() is it (handles resolve through it). Its parts,
+// held by value: the world (world.h: slot tables, tag and type indexes, versions, change
+// lists), the scene set (scene_set.h: scenes, requested loads and unloads, listeners,
+// catalogue, builder) and the step lists (step_lists.h). Beside them it holds the clocks,
+// input, delayed tasks, the trace and the systems (physics, drawing); the tweens are handed in
+// (installTweens). The engine's own files: frame_loop.cpp (the frame), objects.cpp (making,
+// activity, destruction, release), finds.cpp, scene_ops.cpp, instantiate.cpp, sleep.cpp,
+// notices.cpp. frame() runs one frame in the fixed order below; every front-end calls it with
+// the frame's duration.
 //
 //   1 time   2 input   3 start   4 physics   5 update   6 delayed tasks
 //   7 tweens and real-time calls   8 late update   9 draw   10 end-of-frame waits
@@ -11,7 +17,8 @@
 //
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
 // Handlers that create or destroy things while the engine iterates are safe: iteration runs
-// over a copy of the list, and destruction waits for step 11.
+// over a copy of the list, and destruction waits for step 11. A handler that raises an error
+// is logged ("onUpdate of Type on 'Path' failed: message") and ends only that handler.
 //
 // The structure version (structureVersion()) changes whenever anything a find or an
 // active-in-hierarchy test depends on changes: an object or component made or released, an
@@ -25,10 +32,11 @@
 //
 // Finds by tag and by type go through indexes (objects per tag, components per concrete type,
 // each kept current on create, retag and release): when few candidates qualify they are put in
-// scene depth-first order directly; otherwise the finds walk the scenes as before. Either way
-// the result and its order are those of the depth-first walk.
+// scene depth-first order directly; otherwise the finds walk the scenes. Either way the result
+// and its order are those of the depth-first walk.
 #pragma once
 
+#include <cassert>
 #include <functional>
 #include <map>
 #include <memory>
@@ -40,19 +48,24 @@
 #include <vector>
 
 #include "platform/core/component.h"
+#include "platform/core/frame_service.h"
 #include "platform/core/object.h"
 #include "platform/core/refs.h"
+#include "platform/core/scene_set.h"
 #include "platform/core/scenes.h"
 #include "platform/core/scratch_lists.h"
 #include "platform/core/sleepers.h"
+#include "platform/core/step_lists.h"
 #include "platform/core/system.h"
 #include "platform/core/tasks.h"
 #include "platform/core/time.h"
+#include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/log/trace.h"
-#include "platform/tween/tweens.h"
 
 namespace engine {
+
+class Tweens;
 
 class Engine {
  public:
@@ -81,8 +94,8 @@ class Engine {
   // A new root object in `scene` (0: the first loaded scene, or a fresh "Untitled" one).
   Object& createObject(std::string name, SceneHandle scene = 0);
   Object& createObject(std::string name, Transform& parent);
-  Object* object(ObjectId id) const;
-  Component* component(ComponentId id) const;
+  Object* object(ObjectId id) const { return world_.object(id); }
+  Component* component(ComponentId id) const { return world_.component(id); }
   template <class T>
   T& addComponent(Object& object);
   // Adds a component made elsewhere (the content loader, the copier). Runs onCreate when the
@@ -157,19 +170,19 @@ class Engine {
   void forEachObject(const std::function<void(Object&)>& fn, bool includeInactive = true) const;
 
   // ---- scenes ----
-  SceneCatalogue& catalogue() { return catalogue_; }
-  void setSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  SceneCatalogue& catalogue() { return sceneSet_.catalogue(); }
+  void setSceneBuilder(SceneBuilder builder) { sceneSet_.setBuilder(std::move(builder)); }
   // Loads a scene now, outside the frame (the boot scene). Returns false with the builder's error.
   [[nodiscard]] bool loadSceneNow(const std::string& nameOrFile, std::string* error);
   SceneOpId loadSceneAsync(const std::string& name, LoadMode mode = LoadMode::Additive);
   SceneOpId unloadSceneAsync(const std::string& name);
   bool isDone(SceneOpId op) const;
   using SceneListener = std::function<void(const Scene&)>;
-  void addSceneLoadedListener(SceneListener listener) { loadedListeners_.push_back(std::move(listener)); }
-  std::size_t loadedSceneCount() const;
-  const Scene* loadedSceneAt(std::size_t index) const;
-  const Scene* sceneByName(std::string_view name) const;
-  const Scene* scene(SceneHandle handle) const;
+  void addSceneLoadedListener(SceneListener listener) { sceneSet_.addLoadedListener(std::move(listener)); }
+  std::size_t loadedSceneCount() const { return sceneSet_.loadedCount(); }
+  const Scene* loadedSceneAt(std::size_t index) const { return sceneSet_.loadedAt(index); }
+  const Scene* sceneByName(std::string_view name) const { return sceneSet_.loadedByName(name); }
+  const Scene* scene(SceneHandle handle) const { return sceneSet_.find(handle); }
   // A store for templates loaded from files (content loader); never loaded itself.
   SceneHandle templateStore();
   SceneHandle createScene(std::string name, bool templateStore = false);
@@ -179,7 +192,16 @@ class Engine {
   const Time& time() const { return time_; }
   Input& input() { return input_; }
   TaskScheduler& tasks() { return tasks_; }
-  Tweens& tweens() { return tweens_; }
+  // The tweens handed in by installTweens (platform/tween/tweens.h); an engine that runs
+  // components which tween must have them.
+  Tweens& tweens() {
+    assert(tweens_ && "this engine was given no tweens (installTweens)");
+    return *tweens_;
+  }
+  bool hasTweens() const { return tweens_ != nullptr; }
+  // The engine owns the service from now on and runs it at steps 1 and 7; `tweens` is the same
+  // object, as tweens() hands it out.
+  void handInTweens(std::unique_ptr<FrameService> service, Tweens& tweens);
   Trace& trace() { return trace_; }
   std::mt19937& random() { return random_; }
   void setSeed(std::uint32_t seed) { random_.seed(seed); }
@@ -196,16 +218,13 @@ class Engine {
     return nullptr;
   }
   // Steps 3-11 count of live objects (tests, soak checks).
-  std::size_t objectCount() const;
-  std::size_t componentCount() const;
+  std::size_t objectCount() const { return world_.objectCount(); }
+  std::size_t componentCount() const { return world_.componentCount(); }
   // Changes with every structural change (see the top of this file); never 0.
-  std::uint64_t structureVersion() const { return structureVersion_; }
+  std::uint64_t structureVersion() const { return world_.structureVersion(); }
   // Changes whenever a component of exactly this type is added, released, enabled or disabled;
   // 0 while none ever was.
-  std::uint64_t typeVersion(const std::type_info& type) const {
-    auto it = typeVersions_.find(std::type_index(type));
-    return it == typeVersions_.end() ? 0 : it->second;
-  }
+  std::uint64_t typeVersion(const std::type_info& type) const { return world_.typeVersion(type); }
 
   // Standing changes, for systems that keep what they derived from objects (physics keeps its
   // colliders' membership and static bounds). An object is listed when it, or something on it,
@@ -216,40 +235,21 @@ class Engine {
   // Stays valid through step 4 (the lists are swapped just before the systems' physics steps,
   // so changes made during step 4 appear in the next step's lists). The ids may name objects
   // released since; they resolve to none.
-  const std::vector<ObjectId>& changedObjects() const { return changedNow_; }
-  bool everythingChanged() const { return everythingChangedNow_; }
+  const std::vector<ObjectId>& changedObjects() const { return world_.changedNow(); }
+  bool everythingChanged() const { return world_.everythingChangedNow(); }
   // The changes listed since the last swap, which the next physics step's lists will hold: a
   // reader later in the frame (the draw step) that reads these and the lists above each frame
   // misses none.
-  const std::vector<ObjectId>& changesSinceSwap() const { return changed_; }
-  bool everythingChangedSinceSwap() const { return everythingChanged_; }
-  void noteChanged(Object& o) {
-    if (o.changeListed_) return;
-    o.changeListed_ = true;
-    changed_.push_back(o.id());
-  }
+  const std::vector<ObjectId>& changesSinceSwap() const { return world_.changesSinceSwap(); }
+  bool everythingChangedSinceSwap() const { return world_.everythingChangedSinceSwap(); }
+  void noteChanged(Object& o) { world_.noteChanged(o); }
 
  private:
   friend class Object;
   friend class Component;
   friend class Transform;
 
-  struct ObjectSlot {
-    std::unique_ptr<Object> object;
-    std::uint32_t generation = 1;
-  };
-  struct ComponentSlot {
-    std::unique_ptr<Component> component;
-    std::uint32_t generation = 1;
-  };
-  struct PendingSceneOp {
-    SceneOpId id;
-    bool load;
-    std::string name;
-    LoadMode mode;
-  };
-
-  Object& allocateObject(std::string name);
+  Object& allocateObject(std::string name) { return world_.makeObject(*this, std::move(name)); }
   void attachRoot(Object& object, SceneHandle scene);
   void detachFromParentOrScene(Object& object);
   void onActiveChanged(Object& object);
@@ -278,22 +278,19 @@ class Engine {
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
   void startPending();
-  // An entry of a per-frame step list: what the loop reads, without a lookup or a read of the
-  // component for those that do not run. `live` is started, enabled and active in hierarchy,
-  // kept by every writer of those (refreshSteps); a released component's entry is empty until
-  // the step-11 compaction.
-  struct StepEntry {
-    Component* component = nullptr;
-    bool live = false;
-  };
-  void refreshSteps(Component& c);
+  // Step 1: the calls posted from any thread since the last frame, in the order posted.
+  void runPostedCalls();
+  void refreshSteps(Component& c) { steps_.refresh(c); }
   template <class Handler>
-  void runStep(std::vector<StepEntry>& list, Handler handler);
+  void runStep(StepLists::Step step, const char* handlerName, Handler handler);
+  // Each component's handler, in creation order (over a copy: handlers may make components).
+  template <class Handler>
+  void forEveryComponent(const char* handlerName, Handler handler);
   void forEachInScene(const Scene& scene, const std::function<void(Object&)>& fn, bool includeInactive) const;
   void forEachInSubtree(Object& o, const std::function<void(Object&)>& fn, bool includeInactive) const;
-  void structureChanged();
-  void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
-  void retag(Object& object, std::string tag);
+  void structureChanged() { world_.structureChanged(); }
+  void typeChanged(const Component& c) { world_.typeChanged(c); }
+  void retag(Object& object, std::string tag) { world_.retag(object, std::move(tag)); }
   // The components whose concrete type passes `isA` and that a find would see (active in
   // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
   // depth-first walk. False when more than kIndexedFindLimit qualify: the caller walks instead.
@@ -316,51 +313,22 @@ class Engine {
   }
   static constexpr std::size_t kIndexedFindLimit = 16;
 
-  std::vector<ObjectSlot> objects_;
-  std::vector<std::uint32_t> freeObjects_;
-  std::vector<ComponentSlot> components_;
-  std::vector<std::uint32_t> freeComponents_;
-  std::uint64_t structureVersion_ = 0;
-  void noteEverythingChanged() { everythingChanged_ = true; }
-  void takeChanges();
-  std::vector<ObjectId> changed_, changedNow_;
-  bool everythingChanged_ = true, everythingChangedNow_ = false;
-  // Objects per tag ("Untagged" is not indexed), in no particular order.
-  std::map<std::string, std::vector<ObjectId>, std::less<>> tagged_;
-  // Components per concrete type, in no particular order.
-  std::unordered_map<std::type_index, std::vector<ComponentId>> byType_;
-  std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
+  // The parts: the world (tables, indexes, versions, changes), the scene set and the step lists.
+  World world_;
+  SceneSet sceneSet_;
+  StepLists steps_;
   // The watcher of each watched object, by object slot index (the object's flag says it has one).
   std::unordered_map<std::uint32_t, ComponentId> watchers_;
   Sleepers sleepers_;
-  // Every component, and those whose type has each per-frame step: creation order, kept by
-  // appending; dead entries stay (they resolve to none) until the step-11 compaction after a
-  // release, which keeps the order.
-  std::vector<ComponentId> updateOrder_;
-  // Stays valid through appends (loops run by index to a count taken at the start); shrinks only
-  // in the step-11 compaction, never while a step runs.
-  // Order: creation. Cost: an entry per component whose type has the step.
-  std::vector<StepEntry> steps_[2];  // update, late update
-  bool stepping_ = false;
-  std::size_t releasedSinceCompaction_ = 0;
   mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
   ScratchLists<ComponentId> componentScratch_;
-  std::vector<ComponentId> pendingStart_;
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
-  std::vector<Scene> scenes_;  // index 0 unused
-  SceneHandle persistentScene_ = 0;
-  SceneHandle templateStore_ = 0;
-  std::vector<PendingSceneOp> sceneOps_;
-  std::vector<std::uint32_t> finishedOps_;
-  std::uint32_t nextOpId_ = 1;
-  std::vector<SceneListener> loadedListeners_;
-  SceneCatalogue catalogue_;
-  SceneBuilder builder_;
   Time time_;
   Input input_;
   TaskScheduler tasks_;
-  Tweens tweens_;
+  std::unique_ptr<FrameService> tweenService_;
+  Tweens* tweens_ = nullptr;
   Trace trace_;
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -2,10 +2,15 @@
 
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/core/registry.h"
 
 namespace engine {
+
+nlohmann::json FieldInfo::write(const Component& c) const { return writeFn(*this, c); }
 
 namespace detail {
 

@@ -19,7 +19,7 @@ void Engine::deliverNotice(Object& o) {
   try {
     watcher->onNotice(o.id());
   } catch (const std::exception& e) {
-    log::error(std::string("onNotice of ") + std::string(watcher->typeName()) + " failed: " + e.what());
+    log::error(handlerFailure("onNotice", *watcher, e.what()));
   }
 }
 

@@ -89,6 +89,7 @@ class Object {
 
  private:
   friend class Engine;
+  friend class World;
   friend class Transform;
   Engine* engine_;
   ObjectId id_;
@@ -99,11 +100,11 @@ class Object {
   bool active_ = true;
   bool destroyMarked_ = false;
   bool keepAcrossLoads_ = false;
-  bool changeListed_ = false;  // in Engine::changed_
-  bool watched_ = false;       // in Engine::watchers_
+  bool changeListed_ = false;  // in the world's list of changes
+  bool watched_ = false;       // in the engine's watchers
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
-  std::uint32_t tagPlace_ = 0;  // its place in the engine's list of its tag
+  std::uint32_t tagPlace_ = 0;  // its place in the world's index of its tag
   std::vector<ComponentId> components_;
 };
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/fields.h"
+#include "platform/core/field_traits.h"
 
 namespace engine {
 

@@ -105,6 +105,13 @@ void Transform::rotateAround(Vec3 axis, float degrees, Space space) {
   }
 }
 
+void Transform::linkUnder(Object& p) {
+  parent_ = p.id();
+  parentObject_ = &p;
+  touch();
+  p.transform_.children_.push_back(owner_->id());
+}
+
 void Transform::setParent(Transform* newParent, bool keepWorld) {
   Engine& engine = owner_->engine();
   if (newParent == parent()) return;
@@ -119,10 +126,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
   engine.detachFromParentOrScene(*owner_);
   if (newParent) {
     Object& p = newParent->object();
-    parent_ = p.id();
-    parentObject_ = &p;
-    touch();
-    p.transform_.children_.push_back(owner_->id());
+    linkUnder(p);
     std::function<void(Object&)> setScene = [&](Object& x) {
       x.scene_ = p.scene_;
       for (ObjectId c : x.transform_.children_)
@@ -172,8 +176,8 @@ void Transform::setSiblingIndex(std::size_t index) {
   std::vector<ObjectId>* list = nullptr;
   if (Transform* p = parent())
     list = &p->children_;
-  else if (owner_->scene() && owner_->scene() < engine.scenes_.size())
-    list = &engine.scenes_[owner_->scene()].roots;
+  else
+    list = engine.sceneSet_.rootsOf(owner_->scene());
   if (!list) return;
   auto it = std::find(list->begin(), list->end(), owner_->id());
   if (it == list->end()) return;

@@ -84,9 +84,21 @@ class Transform {
 
   std::uint64_t version() const { return version_; }
 
+  // Takes the local position, rotation and scale of `source` (a copy of an object takes its
+  // original's), as one write.
+  void copyPlacementFrom(const Transform& source) {
+    localPosition_ = source.localPosition_;
+    localRotation_ = source.localRotation_;
+    localScale_ = source.localScale_;
+    touch();
+  }
+
  private:
-  // Every writer of the local values or the parent calls this.
-  // (and lists the object with the engine's changes: Engine::changedObjects).
+  // Makes this transform the last child of `parent`'s (the caller has detached it and sets the
+  // scene and activity that follow).
+  void linkUnder(Object& parent);
+  // Every writer of the local values or the parent calls this; it also lists the object with
+  // the engine's changes (Engine::changedObjects).
   void touch();
   static inline std::uint64_t lastVersion_ = 0;
   std::uint64_t version_ = ++lastVersion_;

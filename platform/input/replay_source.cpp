@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/json_number.h"
+#include "platform/json/json_number.h"
 #include "platform/storage/text_file.h"
 
 namespace engine {

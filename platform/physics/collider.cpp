@@ -1,3 +1,4 @@
+#include "platform/core/field_traits.h"
 #include "platform/physics/collider.h"
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/services/record_file.h"
 #include "platform/services/settings.h"
+#include "platform/tween/tweens.h"
 
 namespace engine::services::ads {
 

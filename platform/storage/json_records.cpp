@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/core/json_number.h"
+#include "platform/json/json_number.h"
 #include "platform/storage/utf8_text.h"
 
 namespace engine::records {

@@ -182,6 +182,20 @@ void Tweens::update(std::uint64_t frame, float dt, float unscaledDt, double real
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.finished; }), entries_.end());
 }
 
+void Tweens::beginFrame(const Time& time) { setFrame(time.frameCount, time.realtimeSinceStartup); }
+
+void Tweens::runFrameStep(const Time& time) {
+  update(time.frameCount, time.deltaTime, time.unscaledDeltaTime, time.realtimeSinceStartup);
+}
+
+Tweens& installTweens(Engine& engine) {
+  if (engine.hasTweens()) return engine.tweens();
+  auto made = std::make_unique<Tweens>();
+  Tweens& tweens = *made;
+  engine.handInTweens(std::move(made), tweens);
+  return tweens;
+}
+
 void Tweens::finish(Entry& e) {
   e.finished = true;
   auto cb = std::move(e.onComplete);

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/core/frame_service.h"
 #include "platform/core/handle.h"
 #include "platform/math/color.h"
 #include "platform/math/quat.h"
@@ -22,6 +23,7 @@
 
 namespace engine {
 
+class Engine;
 class Transform;
 class Tweens;
 
@@ -90,7 +92,7 @@ struct ValueOptions {
   bool unscaled = false;
 };
 
-class Tweens {
+class Tweens final : public FrameService {
  public:
   // A tween of any value: `apply` receives the eased progress 0..1 every step.
   TweenHandle start(ObjectId target, float duration, Ease ease, int loops, bool unscaled,
@@ -117,6 +119,8 @@ class Tweens {
   // Step 7.
   void update(std::uint64_t frame, float deltaTime, float unscaledDeltaTime, double realTime);
   void setFrame(std::uint64_t frame, double realTime) { frame_ = frame; realTime_ = realTime; }
+  void beginFrame(const Time& time) override;
+  void runFrameStep(const Time& time) override;
 
   void kill(TweenHandle h);
   void pause(TweenHandle h);
@@ -161,6 +165,9 @@ class Tweens {
   std::uint64_t frame_ = 0;
   double realTime_ = 0.0;
 };
+
+// Gives `engine` its tweens (once; a second call returns the same) and returns them.
+Tweens& installTweens(Engine& engine);
 
 }  // namespace engine
 

@@ -22,6 +22,7 @@
 #include "platform/services/executor.h"
 #include "platform/services/settings.h"
 #include "platform/storage/data_folder.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/register_ui.h"
 #include "tests/platform/storage/temp_folder.h"
 
@@ -47,6 +48,7 @@ class FrameFixture : public ::testing::Test {
     engine::registerUiComponents(engine::ComponentRegistry::global());
     Plumvane::registerFrameworkComponents(engine::ComponentRegistry::global());
     eng = std::make_unique<engine::Engine>();
+    engine::installTweens(*eng);
     eng->trace().setListener([this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
     eng->setSceneBuilder([this](engine::Engine& e, const std::string& file, engine::SceneHandle into, std::string* error) {
       auto it = contents.find(file);

@@ -13,6 +13,7 @@
 #include "platform/storage/key_value_store.h"
 #include "platform/storage/text_file.h"
 #include "platform/storage/text_file_internal.h"
+#include "platform/tween/tweens.h"
 #include "tests/framework/core/frame_fixture.h"
 #include "tests/platform/storage/temp_folder.h"
 
@@ -51,6 +52,7 @@ class DataFixture : public frame_test::FrameFixture {
     engine::KeyValueStore::resetShared();
     trace.clear();
     eng = std::make_unique<engine::Engine>();
+    engine::installTweens(*eng);
     eng->trace().setListener([this](const std::string& line) { trace.push_back(nlohmann::json::parse(line)); });
   }
 

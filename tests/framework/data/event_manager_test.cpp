@@ -191,7 +191,8 @@ TEST_F(EventManagerTest, AFailingHandlerEndsOnlyThatDelivery) {
   bus->Annouce(EventType::IapPurchased, 2);
   frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"first:1@1"}));
-  EXPECT_EQ(logsAt(engine::LogLevel::Error), (std::vector<std::string>{"handler broke"}));
+  EXPECT_EQ(logsAt(engine::LogLevel::Error),
+            (std::vector<std::string>{"onUpdate of EventManager on 'Plumvane.EventManager (Singleton)' failed: handler broke"}));
   EXPECT_EQ(bus->queuedCount(), 1u) << "the failed announcement must not be put back";
   frames(1);
   EXPECT_EQ(calls, (std::vector<std::string>{"first:1@1", "first:2@2"}));

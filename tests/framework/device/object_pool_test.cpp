@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/framework/core/frame_fixture.h"
+#include "platform/core/field_traits.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include "framework/scenes/gameplay.h"
 #include "framework/scenes/string_list.h"
+#include "platform/tween/tweens.h"
 #include "tests/framework/scenes/scene_manager_fixture.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "platform/audio/silent_mixer.h"
 #include "platform/content/content_files.h"
 #include "platform/core/engine.h"
+#include "platform/core/field_traits.h"
 #include "platform/log/log.h"
 
 using namespace engine;

@@ -42,6 +42,18 @@ struct Thrower : Component {
   void onUpdate() override { throw std::out_of_range("state out of range"); }
 };
 
+// Fails in every handler but the per-frame ones, each with the handler's name as the message.
+struct EveryHandlerThrower : Component {
+  ENGINE_COMPONENT(EveryHandlerThrower)
+ public:
+  void onCreate() override { throw std::runtime_error("create"); }
+  void onStart() override { throw std::runtime_error("start"); }
+  void onLateUpdate() override { throw std::runtime_error("late"); }
+  void onPause(bool) override { throw std::runtime_error("pause"); }
+  void onQuit() override { throw std::runtime_error("quit"); }
+  void onDestroy() override { throw std::runtime_error("destroy"); }
+};
+
 Recorder& addRecorder(Object& o, std::string label) {
   auto& r = o.add<Recorder>();
   r.label = std::move(label);
@@ -261,8 +273,29 @@ TEST_F(EngineTest, HandlerErrorIsLoggedAndTheFrameGoesOn) {
   addRecorder(engine.createObject("R"), "after");
   engine.frame(kFrame);
   log::setCapture(previous);
-  EXPECT_EQ(errors, (std::vector<std::string>{"state out of range"}));
+  EXPECT_EQ(errors, (std::vector<std::string>{"onUpdate of Thrower on 'T' failed: state out of range"}));
   EXPECT_NE(std::find(calls().begin(), calls().end(), "after:update@1"), calls().end());
+}
+
+TEST_F(EngineTest, EachFailingHandlerIsLoggedWithItsNameTheTypeAndTheObjectsPath) {
+  std::vector<std::string> errors;
+  auto previous = log::setCapture([&](LogLevel l, const std::string& t) {
+    if (l == LogLevel::Error) errors.push_back(t);
+  });
+  Object& parent = engine.createObject("Level");
+  Object& child = engine.createObject("Track", parent.transform());
+  child.add<EveryHandlerThrower>();
+  engine.frame(kFrame);
+  engine.setPaused(true);
+  engine.quit();
+  engine.destroy(parent);
+  engine.frame(kFrame);
+  log::setCapture(previous);
+  const std::string on = " of EveryHandlerThrower on 'Level/Track' failed: ";
+  EXPECT_EQ(errors, (std::vector<std::string>{"onCreate" + on + "create", "onStart" + on + "start",
+                                              "onLateUpdate" + on + "late", "onPause" + on + "pause",
+                                              "onQuit" + on + "quit", "onLateUpdate" + on + "late",
+                                              "onDestroy" + on + "destroy"}));
 }
 
 TEST_F(EngineTest, PauseAndQuitReachEveryComponentOnce) {

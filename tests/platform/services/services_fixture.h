@@ -21,6 +21,7 @@
 #include "platform/services/local_services.h"
 #include "platform/services/settings.h"
 #include "platform/storage/data_folder.h"
+#include "platform/tween/tweens.h"
 #include "tests/platform/storage/temp_folder.h"
 
 namespace services_test {
@@ -40,6 +41,7 @@ class ServicesFixture : public ::testing::Test {
       logs.emplace_back(level, text);
     });
     eng = std::make_unique<engine::Engine>();
+    engine::installTweens(*eng);
     eng->trace().setListener([this](const std::string& line) {
       rawTrace.push_back(line);
       trace.push_back(nlohmann::json::parse(line));

@@ -28,6 +28,7 @@ class TweensTest : public ::testing::Test {
     for (int i = 0; i < n; ++i) engine.frame(kFrame);
   }
   Engine engine;
+  Tweens& tweens = installTweens(engine);
 };
 
 TEST(Easing, KnownValues) {

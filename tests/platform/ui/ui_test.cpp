@@ -12,6 +12,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/registry.h"
 #include "platform/log/log.h"
+#include "platform/tween/tweens.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
@@ -80,6 +81,7 @@ class UiTest : public ::testing::Test {
 
   std::vector<std::string> trace;  // before the engine: its destruction still traces
   Engine engine;
+  Tweens& tweens = installTweens(engine);
 };
 
 void expectRect(const std::optional<ScreenRect>& r, ScreenRect want) {

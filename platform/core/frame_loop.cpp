@@ -1,0 +1,132 @@
+// The frame: its steps in order, the per-frame step lists, and the application events.
+#include <exception>
+
+#include "platform/core/engine.h"
+#include "platform/core/guarded.h"
+#include "platform/log/log.h"
+
+namespace engine {
+
+void Engine::frame(double frameSeconds) {
+  // 1. Time.
+  time_.advance(frameSeconds);
+  trace_.setClock(time_.frameCount, time_.time);
+  if (tweenService_) tweenService_->beginFrame(time_);
+  runPostedCalls();
+
+  // 2. Input, and the application events it carries.
+  input_.beginFrame(time_.frameCount);
+  for (const InputEvent& e : input_.applicationEvents()) {
+    if (e.kind == InputEvent::Kind::Pause) setPaused(e.down);
+    if (e.kind == InputEvent::Kind::Quit) quit("quit");
+  }
+
+  // 3. Start.
+  startPending();
+
+  // 4. Physics.
+  world_.takeChanges();
+  for (auto& s : systems_) s->physicsStep(*this);
+
+  // 5. Per-frame step, in creation order. Components created during this loop wait for the
+  //    next frame (they have not started yet).
+  runStep(StepLists::kUpdate, "onUpdate", [](Component& c) { c.onUpdate(); });
+
+  // 6. Delayed tasks.
+  tasks_.runDue();
+
+  // 7. Tweens and real-time delayed calls.
+  if (tweenService_) tweenService_->runFrameStep(time_);
+
+  // 8. Late per-frame step.
+  runStep(StepLists::kLateUpdate, "onLateUpdate", [](Component& c) { c.onLateUpdate(); });
+
+  // 9. Draw.
+  for (auto& s : systems_) s->draw(*this);
+
+  // 10. End-of-frame waits.
+  tasks_.runEndOfFrame();
+
+  // 11. Destruction, then scene loads and unloads.
+  destroyMarked();
+  processSceneOps();
+}
+
+template <class Handler>
+void Engine::runStep(StepLists::Step step, const char* handlerName, Handler handler) {
+  // Appends during the loop are not reached; the list shrinks only at step 11, and not while a
+  // step runs (a scene unloaded from a handler releases, but does not compact).
+  std::vector<StepLists::Entry>& list = steps_.list(step);
+  const bool outer = !steps_.stepping;
+  steps_.stepping = true;
+  const std::size_t count = list.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!list[i].live) continue;
+    Component* c = list[i].component;
+    detail::guarded(handlerName, *c, [&] { handler(*c); });
+  }
+  if (outer) steps_.stepping = false;
+}
+
+template <class Handler>
+void Engine::forEveryComponent(const char* handlerName, Handler handler) {
+  std::vector<ComponentId> order = steps_.creationOrder();
+  for (ComponentId id : order)
+    if (Component* c = component(id)) detail::guarded(handlerName, *c, [&] { handler(*c); });
+}
+
+void Engine::startPending() {
+  std::vector<ComponentId>& pendingStart = steps_.pendingStart();
+  if (pendingStart.empty()) return;
+  auto lease = componentScratch_.lease();
+  std::vector<ComponentId>& pending = lease.list();
+  pending.swap(pendingStart);
+  for (ComponentId id : pending) {
+    Component* c = component(id);
+    if (!c) continue;
+    if (c->created_ && c->enabled_ && c->objectActive_) {
+      c->started_ = true;
+      refreshSteps(*c);
+      detail::guarded("onStart", *c, [&] { c->onStart(); });
+    } else {
+      pendingStart.push_back(id);
+    }
+  }
+}
+
+void Engine::runPostedCalls() {
+  std::vector<std::function<void()>> posted;
+  {
+    std::lock_guard<std::mutex> lock(postedMutex_);
+    posted.swap(posted_);
+  }
+  for (auto& fn : posted) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      log::error(e.what());
+    }
+  }
+}
+
+void Engine::postToMainThread(std::function<void()> fn) {
+  std::lock_guard<std::mutex> lock(postedMutex_);
+  posted_.push_back(std::move(fn));
+}
+
+void Engine::setPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  trace_.emit("pause", {{"paused", paused}});
+  forEveryComponent("onPause", [&](Component& c) { c.onPause(paused); });
+}
+
+void Engine::quit(std::string reason) {
+  quitRequested_ = true;
+  if (quitReason_.empty()) quitReason_ = std::move(reason);
+  if (quitHandled_) return;
+  quitHandled_ = true;
+  forEveryComponent("onQuit", [](Component& c) { c.onQuit(); });
+}
+
+}  // namespace engine

@@ -1,0 +1,53 @@
+#include "platform/core/step_lists.h"
+
+#include <algorithm>
+
+#include "platform/core/sleepers.h"
+#include "platform/core/world.h"
+
+namespace engine {
+
+void StepLists::add(Component& c) {
+  order_.push_back(c.id_);
+  for (int k = 0; k < 2; ++k)
+    if (c.steps_ & (k == kUpdate ? kUpdateStep : kLateUpdateStep)) {
+      c.stepPlace_[k] = static_cast<std::uint32_t>(steps_[k].size());
+      steps_[k].push_back({&c, false});
+    }
+  pendingStart_.push_back(c.id_);
+}
+
+void StepLists::refresh(Component& c) {
+  const bool live = c.started_ && c.enabled_ && c.objectActive_ && c.sleepSlot_ == Sleepers::kNone;
+  for (int k = 0; k < 2; ++k)
+    if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]].live = live;
+}
+
+void StepLists::release(const Component& c) {
+  for (int k = 0; k < 2; ++k)
+    if (c.stepPlace_[k] != Component::kNoStepPlace) steps_[k][c.stepPlace_[k]] = {};
+  ++releasedSinceCompaction_;
+}
+
+void StepLists::compact(const World& world) {
+  if (stepping || releasedSinceCompaction_ == 0 || releasedSinceCompaction_ * 8 < order_.size()) return;
+  auto dropDead = [&](std::vector<ComponentId>& list) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&](ComponentId id) { return world.component(id) == nullptr; }),
+               list.end());
+  };
+  dropDead(order_);
+  for (int k = 0; k < 2; ++k) {
+    std::vector<Entry>& list = steps_[k];
+    std::size_t kept = 0;
+    for (const Entry& e : list) {
+      if (!e.component) continue;
+      e.component->stepPlace_[k] = static_cast<std::uint32_t>(kept);
+      list[kept++] = e;
+    }
+    list.resize(kept);
+  }
+  dropDead(pendingStart_);
+  releasedSinceCompaction_ = 0;
+}
+
+}  // namespace engine
