@@ -275,8 +275,7 @@ void PhysicsWorld::tell(ComponentId receiverCollider, ComponentId otherCollider,
       else
         c->onCollisionEnter(collision_);
     } catch (const std::exception& e) {
-      log::error(std::string(trigger ? "onTriggerEnter" : "onCollisionEnter") + " of " + std::string(c->typeName()) +
-                 " on '" + object.path() + "' failed: " + e.what());
+      log::error(handlerFailure(trigger ? "onTriggerEnter" : "onCollisionEnter", *c, e.what()));
     }
   }
   engine_->notice(object);
