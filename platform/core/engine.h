@@ -16,8 +16,9 @@
 //   11 destruction, then scene loads and unloads
 //
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
-// Handlers that create or destroy things while the engine iterates are safe: iteration runs
-// over a copy of the list, and destruction waits for step 11. A handler that raises an error
+// Handlers that create or destroy things while the engine iterates are safe: a step runs its
+// list by index to the count it had at the start (what is added waits for the next frame), and
+// destruction waits for step 11. A handler that raises an error
 // is logged ("onUpdate of Type on 'Path' failed: message") and ends only that handler.
 //
 // The structure version (structureVersion()) changes whenever anything a find or an
