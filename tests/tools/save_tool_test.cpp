@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -111,6 +112,9 @@ ToolRun tool(const std::string& args, const std::string& input = "", const std::
     while ((got = std::fread(buffer, 1, sizeof buffer, p)) > 0) run.output.append(buffer, got);
     run.status = WEXITSTATUS(::pclose(p));
   } else {
+    // A tool that refuses its arguments exits without reading its input; the write must then
+    // fail with an error, not end this test process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     // One file per process: ctest may run the cases side by side.
     const std::string out = testing::TempDir() + "plumvane-save-output-" + std::to_string(::getpid()) + ".txt";
     FILE* p = ::popen((command + " > " + quoted(out) + " 2>&1").c_str(), "w");
