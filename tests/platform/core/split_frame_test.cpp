@@ -31,15 +31,15 @@ struct SceneRequester : Component {
 
 enum class Finish { Whole, BetweenFrames, LeftToNextFrame };
 
-struct Run {
+struct FrameRecord {
   std::vector<std::string> calls;
   std::vector<std::string> trace;
 };
 
-Run runFrames(Finish finish) {
+FrameRecord runFrames(Finish finish) {
   calls().clear();
   Engine engine;
-  Run run;
+  FrameRecord run;
   engine.trace().setListener([&](const std::string& line) { run.trace.push_back(line); });
   engine.setSplitFrames(finish != Finish::Whole);
   engine.setSceneBuilder([](Engine& e, const std::string& file, SceneHandle h, std::string*) {
@@ -71,13 +71,13 @@ std::vector<std::string> withoutMarks(std::vector<std::string> v) {
 TEST(SplitFrameTest, SplitFramesDoWhatWholeFramesDoInTheSameFrames) {
   enginetest::registerTestComponents();
   log::setStderrEnabled(false);
-  const Run whole = runFrames(Finish::Whole);
+  const FrameRecord whole = runFrames(Finish::Whole);
   ASSERT_FALSE(whole.trace.empty());
   // The level's handlers ran: the comparison below is over a run that loads and unloads.
   EXPECT_NE(std::find(whole.calls.begin(), whole.calls.end(), "level:create@1"), whole.calls.end());
   EXPECT_NE(std::find(whole.calls.begin(), whole.calls.end(), "level:destroy@3"), whole.calls.end());
   for (Finish finish : {Finish::BetweenFrames, Finish::LeftToNextFrame}) {
-    const Run split = runFrames(finish);
+    const FrameRecord split = runFrames(finish);
     EXPECT_EQ(withoutMarks(split.calls), whole.calls);
     EXPECT_EQ(split.trace, whole.trace);
   }
