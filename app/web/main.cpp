@@ -16,8 +16,17 @@ namespace {
 
 app::web::WebApp* g_app = nullptr;
 
+// The rest of a frame that asked for scene loads or unloads, in a browser task of its own
+// after the frame's: a scene load is the longest piece of work in a frame, and the page
+// answers between the two. It runs before the next frame (which would finish it first).
+void finishFrame(void*) { g_app->finishFrame(); }
+
 void runFrame() {
-  if (!g_app->frame()) emscripten_cancel_main_loop();
+  if (!g_app->frame()) {
+    emscripten_cancel_main_loop();
+    return;
+  }
+  if (g_app->frameUnfinished()) emscripten_async_call(finishFrame, nullptr, 0);
 }
 
 // Called in the browser's frame that shows the start's last draw: the game's frames begin

@@ -174,6 +174,7 @@ void WebApp::warmUpDrawing() {
 
 bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
   (void)error;
+  engine.setSplitFrames(true);
   if (page_.trace) engine.trace().setListener([](const std::string& line) { plumvane_web_trace(line.c_str()); });
 
   // The save file, the preferences and the services' records are written to IndexedDB after
@@ -318,17 +319,27 @@ bool WebApp::frame() {
     plumvane_web_first_frame_drawn();
   }
   if (session_.over()) {
+    // The run's end line follows everything of its last frame.
+    engine.finishFrame();
     session_.finish();
     return false;
   }
   return true;
 }
 
+bool WebApp::frameUnfinished() { return started_ && session_.engine().frameUnfinished(); }
+
+void WebApp::finishFrame() {
+  if (started_) session_.engine().finishFrame();
+}
+
 void WebApp::onVisibility(bool visible) {
   if (!started_ || visible == visible_) return;
   visible_ = visible;
   // At once, not at the next frame: the browser runs no frames while the page is hidden,
-  // and a phone may close a hidden page without showing it again.
+  // and a phone may close a hidden page without showing it again. The pause handlers see the
+  // frame before whole, as between any two frames.
+  session_.engine().finishFrame();
   session_.engine().setPaused(!visible);
   if (visible) {
     clock_.restart();

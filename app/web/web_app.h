@@ -60,8 +60,12 @@ class WebApp {
   // The start's steps, 0 to kStartSteps - 1, in order, each in a browser task of its own.
   static constexpr int kStartSteps = 4;
   [[nodiscard]] bool startStep(int step, std::string* error);
-  // One browser frame; false once the run is over (the loop then stops).
+  // One browser frame; false once the run is over (the loop then stops). A frame that asked
+  // for scene loads or unloads leaves them (frameUnfinished) to finishFrame(), which the page
+  // runs in a browser task of its own before the next frame (the engine's split frames).
   bool frame();
+  bool frameUnfinished();
+  void finishFrame();
   void onVisibility(bool visible);
   void onBack() { pointers_.addBackPress(); }
   void onContextLost();

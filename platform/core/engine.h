@@ -15,6 +15,13 @@
 //   7 tweens and real-time calls   8 late update   9 draw   10 end-of-frame waits
 //   11 destruction, then scene loads and unloads
 //
+// Split frames (setSplitFrames): a front-end whose host must not be held for long at once (the
+// browser's main thread) may have a frame that ends with scene loads or unloads requested stop
+// after step 11's destruction, and run the rest (finishFrame) in a later task of its own. The
+// frame's clock and trace frame stand until then, and nothing else of the engine runs between
+// the two parts: the next frame() finishes the frame first if the front-end did not. What each
+// frame does, and in which frame, is the same as unsplit.
+//
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
 // Handlers that create or destroy things while the engine iterates are safe: a step runs its
 // list by index to the count it had at the start (what is added waits for the next frame), and
@@ -79,6 +86,12 @@ class Engine {
 
   // ---- the frame ----
   void frame(double frameSeconds);
+  // Split frames (see the top of this file); off unless a front-end turns them on.
+  void setSplitFrames(bool split) { splitFrames_ = split; }
+  // True after a split frame stopped before its scene loads and unloads.
+  bool frameUnfinished() const { return frameUnfinished_; }
+  // Step 11's scene loads and unloads of an unfinished frame; nothing otherwise.
+  void finishFrame();
   // Pause or resume the application: onPause handlers (traced as `ev:"pause"`).
   void setPaused(bool paused);
   bool paused() const { return paused_; }
@@ -275,6 +288,8 @@ class Engine {
   void releaseObject(Object& object);
   void releaseComponent(ComponentId id);
   void processSceneOps();
+  // Steps 1 to 11's destruction: all of a frame but its scene loads and unloads.
+  void runFrameSteps(double frameSeconds);
   bool buildScene(const std::string& file, SceneHandle handle, std::string* error);
   void unloadScene(SceneHandle handle);
   SceneHandle defaultScene();
@@ -334,6 +349,8 @@ class Engine {
   std::mt19937 random_{1};
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   bool paused_ = false;
+  bool splitFrames_ = false;
+  bool frameUnfinished_ = false;
   bool quitRequested_ = false;
   bool quitHandled_ = false;
   std::string quitReason_;

@@ -8,6 +8,20 @@
 namespace engine {
 
 void Engine::frame(double frameSeconds) {
+  finishFrame();
+  runFrameSteps(frameSeconds);
+  frameUnfinished_ = true;
+  if (!splitFrames_ || !sceneSet_.hasRequests()) finishFrame();
+}
+
+void Engine::finishFrame() {
+  if (!frameUnfinished_) return;
+  frameUnfinished_ = false;
+  // 11 (the rest). Scene loads and unloads.
+  processSceneOps();
+}
+
+void Engine::runFrameSteps(double frameSeconds) {
   // 1. Time.
   time_.advance(frameSeconds);
   trace_.setClock(time_.frameCount, time_.time);
@@ -47,9 +61,8 @@ void Engine::frame(double frameSeconds) {
   // 10. End-of-frame waits.
   tasks_.runEndOfFrame();
 
-  // 11. Destruction, then scene loads and unloads.
+  // 11. Destruction (the scene loads and unloads follow in finishFrame).
   destroyMarked();
-  processSceneOps();
 }
 
 template <class Handler>

@@ -1,5 +1,5 @@
-// The page's main-thread tasks over 50 ms before its first frame, as the browser's long-task
-// observer reports them: three fresh loads without throttling, three at 4x CPU throttling.
+// The page's main-thread tasks over 50 ms before its first frame and in the 150 ms after it (the
+// rest of the first frame's work: its scene load), as the browser's long-task observer reports them: three fresh loads without throttling, three at 4x CPU throttling.
 //
 //   node tests/web/long_tasks.mjs build-web/page
 //
@@ -18,7 +18,9 @@ for (const rate of [1, 4]) for (let i = 0; i < 3; ++i) {
   await page.waitForFunction(() => window.plumvaneWeb && window.plumvaneWeb.firstFrameMs !== null, null, { timeout: 60000 });
   await page.waitForTimeout(300);
   const r = await page.evaluate(() => ({ ff: Math.round(plumvaneWeb.firstFrameMs), long: window.__long }));
-  console.log(`${rate}x first frame ${r.ff} ms; long tasks [start, ms] up to it: ${JSON.stringify(r.long.filter(([s]) => s <= r.ff))}`);
+  const before = r.long.filter(([s]) => s <= r.ff);
+  const after = r.long.filter(([s]) => s > r.ff && s <= r.ff + 150);
+  console.log(`${rate}x first frame ${r.ff} ms; long tasks [start, ms] up to it: ${JSON.stringify(before)}; in the 150 ms after: ${JSON.stringify(after)}`);
   await context.close();
 }
 await browser.close(); await server.close();
