@@ -140,6 +140,12 @@ void GameSession::frame(double seconds) {
   checkOver();
 }
 
+void GameSession::finishFrame() {
+  if (!engine_ || !engine_->frameUnfinished()) return;
+  engine_->finishFrame();
+  if (!over()) checkOver();
+}
+
 void GameSession::checkOver() {
   engine::Engine& e = *engine_;
   if (e.quitRequested()) {

@@ -43,6 +43,9 @@ class GameSession {
   [[nodiscard]] bool start(const RunOptions& options, std::string* error);
   // Runs one frame of `seconds` and updates whether the run is over.
   void frame(double seconds);
+  // The rest of a frame the engine left unfinished (split frames: its scene loads and unloads),
+  // then whether the run is over, so that a creation handler's quit ends the run at once.
+  void finishFrame();
   bool over() const { return !endReason_.empty(); }
   // Writes the `end` line and closes the trace (once).
   void finish();

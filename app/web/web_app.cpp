@@ -320,7 +320,7 @@ bool WebApp::frame() {
   }
   if (session_.over()) {
     // The run's end line follows everything of its last frame.
-    engine.finishFrame();
+    session_.finishFrame();
     session_.finish();
     return false;
   }
@@ -330,7 +330,7 @@ bool WebApp::frame() {
 bool WebApp::frameUnfinished() { return started_ && session_.engine().frameUnfinished(); }
 
 void WebApp::finishFrame() {
-  if (started_) session_.engine().finishFrame();
+  if (started_) session_.finishFrame();
 }
 
 void WebApp::onVisibility(bool visible) {
@@ -339,7 +339,7 @@ void WebApp::onVisibility(bool visible) {
   // At once, not at the next frame: the browser runs no frames while the page is hidden,
   // and a phone may close a hidden page without showing it again. The pause handlers see the
   // frame before whole, as between any two frames.
-  session_.engine().finishFrame();
+  session_.finishFrame();
   session_.engine().setPaused(!visible);
   if (visible) {
     clock_.restart();

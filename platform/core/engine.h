@@ -25,8 +25,8 @@
 // Requests (destroy, load, unload) never take effect inside the call that makes them.
 // Handlers that create or destroy things while the engine iterates are safe: a step runs its
 // list by index to the count it had at the start (what is added waits for the next frame), and
-// destruction waits for step 11. A handler that raises an error
-// is logged ("onUpdate of Type on 'Path' failed: message") and ends only that handler.
+// destruction waits for step 11. A handler that raises an error is logged ("onUpdate of Type
+// on 'Path' failed: message") and ends only that handler.
 //
 // The structure version (structureVersion()) changes whenever anything a find or an
 // active-in-hierarchy test depends on changes: an object or component made or released, an
