@@ -126,8 +126,7 @@ bool WebApp::startPage(std::string* error) {
 
 // Before the session, in a task of its own: the renderer's programs, meshes and font texture
 // are most of the start's work. The session gives the engine the renderer made here.
-bool WebApp::startRenderer(std::string* error) {
-  (void)error;
+bool WebApp::startRenderer(std::string* /*error*/) {
   options_ = runOptionsFor(page_, kPlumvaneWebDataDir);
   // The session sets the same roots again; the font atlas is looked up in them now.
   engine::content::setRoots(contentRoots(options_.contentDir));
@@ -172,8 +171,7 @@ void WebApp::warmUpDrawing() {
   render_->draw(session_.engine());
 }
 
-bool WebApp::setUpEngine(engine::Engine& engine, std::string* error) {
-  (void)error;
+bool WebApp::setUpEngine(engine::Engine& engine, std::string* /*error*/) {
   engine.setSplitFrames(true);
   if (page_.trace) engine.trace().setListener([](const std::string& line) { plumvane_web_trace(line.c_str()); });
 
