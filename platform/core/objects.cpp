@@ -234,7 +234,7 @@ void Engine::releaseComponent(ComponentId id) {
   world_.unindexComponent(released);
   structureChanged();
   typeChanged(released);
-  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_);
+  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_, false);
   steps_.release(released);
   world_.emptyComponentSlot(id);
   if (owner) notice(*owner);  // after the release, so the watcher finds the component gone

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/core/guarded.h"
 
 namespace engine {
 
@@ -25,13 +26,20 @@ std::uint32_t takeRecord(std::vector<T>& pool, std::vector<std::uint32_t>& free)
 }  // namespace
 
 bool Engine::sleep(Component& c, const WakeRule& rule) {
-  if (asleep(c) || !rule.traveller || rule.watchedCount < 0 || rule.watchedCount > Sleepers::kMostWatched ||
-      !(rule.travel > 0.f))
+  if (asleep(c) || (rule.traveller && !(rule.travel > 0.f)) || rule.watchedCount < 0 ||
+      rule.watchedCount > Sleepers::kMostWatched)
+    return false;
+  // Only steps it would run can be owed: it must be in the update list and running now.
+  if (rule.owesUpdates && (c.stepPlace_[StepLists::kUpdate] == Component::kNoStepPlace || !c.started_ ||
+                           !c.enabled_ || !c.objectActive_))
     return false;
   Sleepers& s = sleepers_;
-  std::uint32_t traveller = 0;
-  while (traveller < s.travellers.size() && s.travellers[traveller].transform != rule.traveller) ++traveller;
-  if (traveller == s.travellers.size()) {
+  std::uint32_t traveller = Sleepers::kNone;
+  if (rule.traveller) {
+    traveller = 0;
+    while (traveller < s.travellers.size() && s.travellers[traveller].transform != rule.traveller) ++traveller;
+  }
+  if (rule.traveller && traveller == s.travellers.size()) {
     Sleepers::Traveller t;
     t.transform = rule.traveller;
     t.last = rule.traveller->position();
@@ -52,6 +60,15 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
     t->sleepWatchers_ = link;
     sleeper.links[sleeper.linkCount++] = link;
   }
+  sleeper.owes = rule.owesUpdates;
+  if (sleeper.owes) {
+    sleeper.owedFrom = time_.frameCount + (updateRanThisFrame(c) ? 1 : 0);
+    sleeper.owedUntil = Sleepers::kNotFrozen;
+    ++s.debtors;
+  }
+  c.sleepSlot_ = slot;
+  steps_.refresh(c);
+  if (traveller == Sleepers::kNone) return true;
   // A margin for the rounding of the sleeper's own measure of the distance, so it never wakes late.
   Sleepers::Traveller& t = s.travellers[traveller];
   // Marks of sleepers woken otherwise stay in the heap until the path passes them; a traveller
@@ -68,9 +85,68 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
   const double mark = t.path + double(rule.travel) - 1e-3 * (1.0 + double(rule.travel));
   t.marks.push_back({mark, slot, sleeper.generation});
   std::push_heap(t.marks.begin(), t.marks.end(), later);
-  c.sleepSlot_ = slot;
-  refreshSteps(c);
   return true;
+}
+
+bool Engine::updateRanThisFrame(const Component& c) const {
+  switch (steps_.updatePhase) {
+    case StepLists::UpdatePhase::kBefore: return false;
+    case StepLists::UpdatePhase::kRunning: return c.stepPlace_[StepLists::kUpdate] <= steps_.updateCursor;
+    case StepLists::UpdatePhase::kDone: return true;
+  }
+  return true;
+}
+
+std::uint64_t Engine::owedEnd(const Sleepers::Sleeper& sleeper) const {
+  if (sleeper.owedUntil != Sleepers::kNotFrozen) return sleeper.owedUntil;
+  return time_.frameCount + (updateRanThisFrame(*sleeper.component) ? 1 : 0);
+}
+
+void Engine::refreshDebtor(Component& c) {
+  Sleepers::Sleeper& sleeper = sleepers_.sleepers[c.sleepSlot_];
+  const bool couldRun = c.started_ && c.enabled_ && c.objectActive_;
+  if (!couldRun) {
+    if (sleeper.owedUntil == Sleepers::kNotFrozen) sleeper.owedUntil = owedEnd(sleeper);
+  } else if (sleeper.owedUntil != Sleepers::kNotFrozen) {
+    wakeSleeper(c.sleepSlot_);
+  }
+}
+
+void Engine::payOwed(Sleepers::Sleeper& sleeper) {
+  Sleepers& s = sleepers_;
+  Component& c = *sleeper.component;
+  const std::uint64_t now = time_.frameCount;
+  const std::uint64_t end = owedEnd(sleeper);
+  const std::uint64_t from = sleeper.owedFrom;
+  if (from >= end) return;
+  // Marked paid first: whatever the catch-up calls finds nothing more owed.
+  sleeper.owedFrom = end;
+  const std::uint64_t loggedEnd = std::min(end, now);
+  if (from < loggedEnd) {
+    const std::span<const float> missed(s.updateLog.data() + (from - s.updateLogBase), loggedEnd - from);
+    detail::guarded("onCatchUp", c, [&] { c.onCatchUp(missed); });
+  }
+  if (end == now + 1) {
+    const float current = time_.deltaTime;
+    detail::guarded("onCatchUp", c, [&] { c.onCatchUp(std::span<const float>(&current, 1)); });
+  }
+}
+
+void Engine::logUpdateTime() {
+  Sleepers& s = sleepers_;
+  if (s.debtors == 0) {
+    s.updateLog.clear();
+    return;
+  }
+  if (s.updateLog.size() >= Sleepers::kMostLoggedFrames) {
+    // The frame just ended is over: paying now settles every debt up to it.
+    for (Sleepers::Sleeper& sleeper : s.sleepers)
+      if (sleeper.component && sleeper.owes) payOwed(sleeper);
+    s.updateLog.clear();
+    return;
+  }
+  if (s.updateLog.empty()) s.updateLogBase = time_.frameCount;
+  s.updateLog.push_back(time_.deltaTime);
 }
 
 void Engine::carryTraveller(const Transform& t) {
@@ -81,9 +157,14 @@ void Engine::wake(Component& c) {
   if (asleep(c)) wakeSleeper(c.sleepSlot_);
 }
 
-void Engine::wakeSleeper(std::uint32_t slot) {
+void Engine::wakeSleeper(std::uint32_t slot, bool pay) {
   Sleepers& s = sleepers_;
   Sleepers::Sleeper& sleeper = s.sleepers[slot];
+  if (sleeper.owes) {
+    if (pay) payOwed(sleeper);
+    sleeper.owes = false;
+    --s.debtors;
+  }
   for (int i = 0; i < sleeper.linkCount; ++i) {
     const std::uint32_t link = sleeper.links[i];
     Sleepers::Link& l = s.links[link];
@@ -101,7 +182,7 @@ void Engine::wakeSleeper(std::uint32_t slot) {
   ++sleeper.generation;  // its mark in the traveller's heap is now stale
   s.freeSleepers.push_back(slot);
   c->sleepSlot_ = Sleepers::kNone;
-  refreshSteps(*c);
+  steps_.refresh(*c);
 }
 
 void Engine::sleepersTouched(const Transform& t) {
@@ -130,8 +211,9 @@ void Engine::travellerMoved(Sleepers::Traveller& t) {
 }
 
 void Engine::dropTravellers() {
+  // Sleepers that name no traveller are not the travellers' to wake.
   for (std::uint32_t slot = 0; slot < sleepers_.sleepers.size(); ++slot)
-    if (sleepers_.sleepers[slot].component) wakeSleeper(slot);
+    if (sleepers_.sleepers[slot].component && sleepers_.sleepers[slot].traveller != Sleepers::kNone) wakeSleeper(slot);
   sleepers_.travellers.clear();
 }
 

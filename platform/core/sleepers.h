@@ -6,7 +6,7 @@
 // mark set when it fell asleep (a heap per traveller, so a write of the traveller costs the
 // sleepers it wakes, not the sleepers). Watched transforms keep a list of the sleepers that
 // watch them (links in one pool, doubly linked, so a sleeper that wakes leaves every list in
-// constant time).
+// constant time). A sleeper may owe its update steps: the log below keeps their frame times.
 // Stays valid while: the components and transforms named are live (the engine wakes a sleeper
 // before its component is released and drops the travellers when a carrier of one is released).
 // Cost: no work per frame; memory grows to the most sleepers at once and stays.
@@ -27,6 +27,7 @@ class Transform;
 struct Sleepers {
   static constexpr std::uint32_t kNone = 0xffffffffu;
   static constexpr int kMostWatched = 8;
+  static constexpr std::uint64_t kNotFrozen = ~std::uint64_t(0);
 
   struct Sleeper {
     Component* component = nullptr;  // none: a free record
@@ -34,6 +35,9 @@ struct Sleepers {
     std::uint32_t traveller = kNone;
     int linkCount = 0;
     std::uint32_t links[kMostWatched] = {};
+    bool owes = false;               // owes its update steps (Engine::WakeRule::owesUpdates)
+    std::uint64_t owedFrom = 0;      // the first frame whose update step it is owed
+    std::uint64_t owedUntil = kNotFrozen;  // set while its steps could not run: the debt's end
   };
   struct Link {
     Transform* transform = nullptr;
@@ -58,6 +62,13 @@ struct Sleepers {
   std::vector<std::uint32_t> freeLinks;
   std::vector<Traveller> travellers;
   std::vector<std::uint32_t> waking;  // scratch of a wake pass
+
+  // The game seconds of each frame since the oldest debt (frames updateLogBase onwards, up to
+  // the frame before the current one), while anyone owes updates.
+  static constexpr std::size_t kMostLoggedFrames = std::size_t(1) << 18;
+  std::vector<float> updateLog;
+  std::uint64_t updateLogBase = 0;
+  std::size_t debtors = 0;
 };
 
 }  // namespace engine
