@@ -95,6 +95,8 @@ void LabelPlate::onLateUpdate() {
   // lingering as an empty box over the body. Under an end screen no plate shows.
   if (const engine::ui::Text* l = label.get(); hidden_ || (l && !l->enabled())) {
     ApplyAlpha(0.f);
+    // Switched off, it stays so until switched on again, which wakes the plate.
+    if (l && !l->enabled()) engine().sleep(*this, {.watchedComponent = l});
     return;
   }
   engine::Transform& t = transform();

@@ -28,7 +28,8 @@
 // out. Its depth can change by no more than the camera's travel, so it wakes in time.
 // While it sleeps it is out of the engine's late-step list (Engine::sleep: woken by the camera's
 // travel or turn, or a write of a transform above it), so a sleeping plate costs nothing per
-// frame; woken, it looks again as above and may fall asleep again.
+// frame; woken, it looks again as above and may fall asleep again. A plate whose label is
+// switched off sleeps until the label is switched on again (or goes).
 #pragma once
 
 #include "platform/camera/camera.h"

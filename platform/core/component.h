@@ -101,6 +101,7 @@ class Component {
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
   std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none
+  mutable std::uint32_t sleepWatchers_ = 0xffffffffu;  // the first sleeper watching it, or none
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

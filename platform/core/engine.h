@@ -168,7 +168,9 @@ class Engine {
     const Transform* traveller = nullptr;
     float travel = 0.f;
     const Transform* const* watched = nullptr;
-    int watchedCount = 0;  // at most Sleepers::kMostWatched; more never sleeps
+    int watchedCount = 0;  // at most Sleepers::kMostWatched, with watchedComponent; more never sleeps
+    // A component whose enabled flag's change or release wakes it.
+    const Component* watchedComponent = nullptr;
     bool owesUpdates = false;
   };
   // False (and the component stays awake) when the rule cannot be kept: a traveller with no
@@ -298,6 +300,8 @@ class Engine {
   void deliverNotice(Object& object);
   // A write of a transform that sleepers watch or that carries a traveller.
   void sleepersTouched(const Transform& t);
+  // A change of the enabled flag, or the release, of a component that sleepers watch.
+  void componentWatchersTouched(const Component& c);
   void travellerMoved(Sleepers::Traveller& traveller);
   // Wakes the sleeper in `slot`; one that owes updates is paid first unless it is being released.
   void wakeSleeper(std::uint32_t slot, bool pay = true);

@@ -235,6 +235,7 @@ void Engine::releaseComponent(ComponentId id) {
   structureChanged();
   typeChanged(released);
   if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_, false);
+  componentWatchersTouched(released);
   steps_.release(released);
   world_.emptyComponentSlot(id);
   if (owner) notice(*owner);  // after the release, so the watcher finds the component gone

@@ -27,7 +27,7 @@ std::uint32_t takeRecord(std::vector<T>& pool, std::vector<std::uint32_t>& free)
 
 bool Engine::sleep(Component& c, const WakeRule& rule) {
   if (asleep(c) || (rule.traveller && !(rule.travel > 0.f)) || rule.watchedCount < 0 ||
-      rule.watchedCount > Sleepers::kMostWatched)
+      rule.watchedCount + (rule.watchedComponent ? 1 : 0) > Sleepers::kMostWatched)
     return false;
   // Only steps it would run can be owed: it must be in the update list and running now.
   if (rule.owesUpdates && (c.stepPlace_[StepLists::kUpdate] == Component::kNoStepPlace || !c.started_ ||
@@ -52,14 +52,16 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
   sleeper.component = &c;
   sleeper.traveller = traveller;
   sleeper.linkCount = 0;
-  for (int i = 0; i < rule.watchedCount; ++i) {
-    Transform* t = const_cast<Transform*>(rule.watched[i]);  // only its list of watchers changes
+  // Each watched thing keeps the head of its list of watchers; only that list changes.
+  auto watch = [&](std::uint32_t& head) {
     const std::uint32_t link = takeRecord(s.links, s.freeLinks);
-    s.links[link] = {t, slot, Sleepers::kNone, t->sleepWatchers_};
-    if (t->sleepWatchers_ != Sleepers::kNone) s.links[t->sleepWatchers_].prev = link;
-    t->sleepWatchers_ = link;
+    s.links[link] = {&head, slot, Sleepers::kNone, head};
+    if (head != Sleepers::kNone) s.links[head].prev = link;
+    head = link;
     sleeper.links[sleeper.linkCount++] = link;
-  }
+  };
+  for (int i = 0; i < rule.watchedCount; ++i) watch(rule.watched[i]->sleepWatchers_);
+  if (rule.watchedComponent) watch(rule.watchedComponent->sleepWatchers_);
   sleeper.owes = rule.owesUpdates;
   if (sleeper.owes) {
     sleeper.owedFrom = time_.frameCount + (updateRanThisFrame(c) ? 1 : 0);
@@ -171,7 +173,7 @@ void Engine::wakeSleeper(std::uint32_t slot, bool pay) {
     if (l.prev != Sleepers::kNone)
       s.links[l.prev].next = l.next;
     else
-      l.transform->sleepWatchers_ = l.next;
+      *l.head = l.next;
     if (l.next != Sleepers::kNone) s.links[l.next].prev = l.prev;
     l = {};
     s.freeLinks.push_back(link);
@@ -183,6 +185,10 @@ void Engine::wakeSleeper(std::uint32_t slot, bool pay) {
   s.freeSleepers.push_back(slot);
   c->sleepSlot_ = Sleepers::kNone;
   steps_.refresh(*c);
+}
+
+void Engine::componentWatchersTouched(const Component& c) {
+  while (c.sleepWatchers_ != Sleepers::kNone) wakeSleeper(sleepers_.links[c.sleepWatchers_].sleeper);
 }
 
 void Engine::sleepersTouched(const Transform& t) {

@@ -1,7 +1,8 @@
 // The engine's book of sleeping components (Engine::sleep): who sleeps, what wakes each.
 //
-// A sleeper names a traveller (a transform whose travel along its path and whose turn wake it)
-// and up to kMostWatched transforms whose every write wakes it. Travellers keep the path their
+// A sleeper may name a traveller (a transform whose travel along its path and whose turn wake
+// it), and up to kMostWatched transforms whose every write wakes it and components whose enabled
+// flag's change or release wakes it. Travellers keep the path their
 // world position has run since they were first named; a sleeper wakes once that path passes the
 // mark set when it fell asleep (a heap per traveller, so a write of the traveller costs the
 // sleepers it wakes, not the sleepers). Watched transforms keep a list of the sleepers that
@@ -40,7 +41,7 @@ struct Sleepers {
     std::uint64_t owedUntil = kNotFrozen;  // set while its steps could not run: the debt's end
   };
   struct Link {
-    Transform* transform = nullptr;
+    std::uint32_t* head = nullptr;  // the watched transform's or component's first link
     std::uint32_t sleeper = kNone;
     std::uint32_t prev = kNone, next = kNone;
   };
