@@ -174,7 +174,8 @@ class Engine {
     bool owesUpdates = false;
   };
   // False (and the component stays awake) when the rule cannot be kept: a traveller with no
-  // positive travel, too many watched transforms, or owing updates with no update step.
+  // positive travel, a travel with no traveller, too many watched things, or owing updates for a
+  // component with no update step or one that is not running.
   bool sleep(Component& c, const WakeRule& rule);
   void wake(Component& c);
   // Pays a sleeper that owes its updates what it is owed up to now; nothing for anyone else.

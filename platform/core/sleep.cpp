@@ -26,7 +26,7 @@ std::uint32_t takeRecord(std::vector<T>& pool, std::vector<std::uint32_t>& free)
 }  // namespace
 
 bool Engine::sleep(Component& c, const WakeRule& rule) {
-  if (asleep(c) || (rule.traveller && !(rule.travel > 0.f)) || rule.watchedCount < 0 ||
+  if (asleep(c) || (rule.traveller ? !(rule.travel > 0.f) : rule.travel != 0.f) || rule.watchedCount < 0 ||
       rule.watchedCount + (rule.watchedComponent ? 1 : 0) > Sleepers::kMostWatched)
     return false;
   // Only steps it would run can be owed: it must be in the update list and running now.
