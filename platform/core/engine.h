@@ -164,9 +164,18 @@ class Engine {
   // and is paid when it can again). Its release pays nothing.
   // The frame times are kept once per frame while anyone owes (a float a frame); past
   // kMostLoggedFrames every debtor is paid at once and the log starts again.
+  //
+  // Instead of a travel, a band along the traveller's forward axis (`advance`, `retreat`): it
+  // wakes once the traveller has moved forwards by more than `advance`, or backwards by more than
+  // `retreat`, along the axis it faces, or turned. Sideways it may move as it likes: for a
+  // sleeper whose look depends on its depth in front of a camera, such as a plate that shows
+  // nothing behind the camera or beyond a distance, this is exact where the path is a bound.
+  // Either may be infinite; a band needs one of them positive, and no travel.
   struct WakeRule {
     const Transform* traveller = nullptr;
     float travel = 0.f;
+    float advance = 0.f;
+    float retreat = 0.f;
     const Transform* const* watched = nullptr;
     int watchedCount = 0;  // at most Sleepers::kMostWatched, with watchedComponent; more never sleeps
     // A component whose enabled flag's change or release wakes it.

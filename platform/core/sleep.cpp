@@ -10,6 +10,35 @@ namespace engine {
 namespace {
 
 bool later(const Sleepers::Mark& a, const Sleepers::Mark& b) { return a.path > b.path; }
+bool earlier(const Sleepers::Mark& a, const Sleepers::Mark& b) { return a.path < b.path; }
+
+double alongOf(const Vec3& position, const Quat& rotation) {
+  const Vec3 forward = rotation * Vec3::forward();
+  return double(position.x) * forward.x + double(position.y) * forward.y + double(position.z) * forward.z;
+}
+
+// A margin for the rounding of the sleeper's own measure of the distance, so it never wakes late.
+double margin(float distance) { return 1e-3 * (1.0 + double(distance)); }
+
+bool stale(const Sleepers& s, const Sleepers::Mark& m) {
+  const Sleepers::Sleeper& other = s.sleepers[m.sleeper];
+  return !other.component || other.generation != m.generation;
+}
+
+// Marks of sleepers woken otherwise stay in a heap until the traveller passes them; one that
+// stands still while sleepers come and go would pile them up, so they are dropped now and then.
+template <class Order>
+void dropStale(const Sleepers& s, std::vector<Sleepers::Mark>& heap, std::size_t sleeping, Order order) {
+  if (heap.size() <= 2 * sleeping + 64) return;
+  heap.erase(std::remove_if(heap.begin(), heap.end(), [&](const Sleepers::Mark& m) { return stale(s, m); }), heap.end());
+  std::make_heap(heap.begin(), heap.end(), order);
+}
+
+template <class Order>
+void pushMark(std::vector<Sleepers::Mark>& heap, const Sleepers::Mark& mark, Order order) {
+  heap.push_back(mark);
+  std::push_heap(heap.begin(), heap.end(), order);
+}
 
 // A free record of `pool`, the last freed first, or a new one.
 template <class T>
@@ -26,7 +55,10 @@ std::uint32_t takeRecord(std::vector<T>& pool, std::vector<std::uint32_t>& free)
 }  // namespace
 
 bool Engine::sleep(Component& c, const WakeRule& rule) {
-  if (asleep(c) || (rule.traveller ? !(rule.travel > 0.f) : rule.travel != 0.f) || rule.watchedCount < 0 ||
+  const bool band = rule.advance > 0.f || rule.retreat > 0.f;
+  const bool bandKept = !(rule.advance < 0.f) && !(rule.retreat < 0.f) && rule.travel == 0.f;
+  if (asleep(c) || (band && !(rule.traveller && bandKept)) ||
+      (!band && (rule.traveller ? !(rule.travel > 0.f) : rule.travel != 0.f)) || rule.watchedCount < 0 ||
       rule.watchedCount + (rule.watchedComponent ? 1 : 0) > Sleepers::kMostWatched)
     return false;
   // Only steps it would run can be owed: it must be in the update list and running now.
@@ -44,6 +76,7 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
     t.transform = rule.traveller;
     t.last = rule.traveller->position();
     t.rotation = rule.traveller->rotation();
+    t.along = alongOf(t.last, t.rotation);
     s.travellers.push_back(std::move(t));
     carryTraveller(*rule.traveller);
   }
@@ -71,22 +104,22 @@ bool Engine::sleep(Component& c, const WakeRule& rule) {
   c.sleepSlot_ = slot;
   steps_.refresh(c);
   if (traveller == Sleepers::kNone) return true;
-  // A margin for the rounding of the sleeper's own measure of the distance, so it never wakes late.
   Sleepers::Traveller& t = s.travellers[traveller];
-  // Marks of sleepers woken otherwise stay in the heap until the path passes them; a traveller
-  // that stands still while sleepers come and go would pile them up, so drop them now and then.
-  if (t.marks.size() > 2 * sleepingCount() + 64) {
-    t.marks.erase(std::remove_if(t.marks.begin(), t.marks.end(),
-                                 [&](const Sleepers::Mark& m) {
-                                   const Sleepers::Sleeper& other = s.sleepers[m.sleeper];
-                                   return !other.component || other.generation != m.generation;
-                                 }),
-                  t.marks.end());
-    std::make_heap(t.marks.begin(), t.marks.end(), later);
+  const std::size_t sleeping = sleepingCount();
+  if (!band) {
+    dropStale(s, t.marks, sleeping, later);
+    pushMark(t.marks, {t.path + double(rule.travel) - margin(rule.travel), slot, sleeper.generation}, later);
+    return true;
   }
-  const double mark = t.path + double(rule.travel) - 1e-3 * (1.0 + double(rule.travel));
-  t.marks.push_back({mark, slot, sleeper.generation});
-  std::push_heap(t.marks.begin(), t.marks.end(), later);
+  // Infinite sides are left out: nothing can pass them.
+  if (rule.advance > 0.f && std::isfinite(rule.advance)) {
+    dropStale(s, t.ahead, sleeping, later);
+    pushMark(t.ahead, {t.along + double(rule.advance) - margin(rule.advance), slot, sleeper.generation}, later);
+  }
+  if (rule.retreat > 0.f && std::isfinite(rule.retreat)) {
+    dropStale(s, t.behind, sleeping, earlier);
+    pushMark(t.behind, {t.along - double(rule.retreat) + margin(rule.retreat), slot, sleeper.generation}, earlier);
+  }
   return true;
 }
 
@@ -205,15 +238,22 @@ void Engine::travellerMoved(Sleepers::Traveller& t) {
   t.last = now;
   const bool turned = !(turn == t.rotation);
   t.rotation = turn;
+  t.along = alongOf(now, turn);
   // A write may have put the traveller under new parents: their writes move it too.
   carryTraveller(*t.transform);
-  while (!t.marks.empty() && (turned || t.marks.front().path <= t.path || !std::isfinite(t.path))) {
-    std::pop_heap(t.marks.begin(), t.marks.end(), later);
-    const Sleepers::Mark m = t.marks.back();
-    t.marks.pop_back();
-    const Sleepers::Sleeper& sleeper = sleepers_.sleepers[m.sleeper];
-    if (sleeper.component && sleeper.generation == m.generation) wakeSleeper(m.sleeper);
-  }
+  const bool lost = !std::isfinite(t.path) || !std::isfinite(t.along);
+  // Pops and wakes while the heap's first mark is passed.
+  auto wakePassed = [&](std::vector<Sleepers::Mark>& heap, auto order, auto passed) {
+    while (!heap.empty() && (turned || lost || passed(heap.front().path))) {
+      std::pop_heap(heap.begin(), heap.end(), order);
+      const Sleepers::Mark m = heap.back();
+      heap.pop_back();
+      if (!stale(sleepers_, m)) wakeSleeper(m.sleeper);
+    }
+  };
+  wakePassed(t.marks, later, [&](double mark) { return mark <= t.path; });
+  wakePassed(t.ahead, later, [&](double mark) { return mark <= t.along; });
+  wakePassed(t.behind, earlier, [&](double mark) { return mark >= t.along; });
 }
 
 void Engine::dropTravellers() {

@@ -4,8 +4,9 @@
 // it), and up to kMostWatched transforms whose every write wakes it and components whose enabled
 // flag's change or release wakes it. Travellers keep the path their
 // world position has run since they were first named; a sleeper wakes once that path passes the
-// mark set when it fell asleep (a heap per traveller, so a write of the traveller costs the
-// sleepers it wakes, not the sleepers). Watched transforms keep a list of the sleepers that
+// mark set when it fell asleep, or once its place along its own forward axis leaves the band
+// set then (heaps per traveller, so a write of the traveller costs the sleepers it wakes, not
+// the sleepers). Watched transforms keep a list of the sleepers that
 // watch them (links in one pool, doubly linked, so a sleeper that wakes leaves every list in
 // constant time). A sleeper may owe its update steps: the log below keeps their frame times.
 // Stays valid while: the components and transforms named are live (the engine wakes a sleeper
@@ -54,7 +55,12 @@ struct Sleepers {
     Vec3 last{};
     Quat rotation{};
     double path = 0;
-    std::vector<Mark> marks;
+    // Its position along its own forward axis as it faces now (a turn wakes every sleeper, so the
+    // axis stands while anyone sleeps on it).
+    double along = 0;
+    std::vector<Mark> marks;   // by path run
+    std::vector<Mark> ahead;   // by `along` rising past the mark (a min-heap)
+    std::vector<Mark> behind;  // by `along` falling past the mark (a max-heap)
   };
 
   std::vector<Sleeper> sleepers;
