@@ -41,6 +41,19 @@ void Character::onUpdate() {
       if (auto* canvas = LabelCanvas(); canvas && !canvas->isMarkedForDestruction()) engine().destroy(*canvas);
     }
   }
+  SleepIfStill();
+}
+
+void Character::SleepIfStill() {
+  if (!Stands() || !_currentState || !_currentState->StillWhenOwnerStands()) return;
+  if (!_shown.known || _shown.hp != currentHp || !(_shown.label == text)) return;
+  if (currentHp <= 0 && !_labelCanvasGone) return;
+  engine().sleep(*this, {});
+}
+
+void Character::InitHp(int hp) {
+  engine().wake(*this);
+  currentHp = hp;
 }
 
 void Character::ShowNumber(engine::ui::Text& label) const {
@@ -67,6 +80,7 @@ bool Character::InBossFight() const { return false; }
 
 void Character::ChangeState(CharacterState* newState) {
   if (!newState || newState == _currentState) return;
+  engine().wake(*this);
   if (_currentState) _currentState->Exit();
   _currentState = newState;
   // The fields are built only for a trace that is written: a fight changes several states.
@@ -81,6 +95,7 @@ void Character::HideText() {
 
 void Character::SetHp(int hp) {
   if (hp == currentHp) return;
+  engine().wake(*this);
   currentHp = hp;
   if (engine::Trace& trace = engine().trace(); trace.enabled()) trace.emit("hp", {{"obj", object().path()}, {"hp", hp}});
 }

@@ -63,7 +63,7 @@ class Character : public engine::Component {
   virtual void Move() = 0;
 
   // The starting number, as the level's layout authors it (no trace line: not a change).
-  void InitHp(int hp) { currentHp = hp; }
+  void InitHp(int hp);
 
   CharacterType Type = CharacterType::Player;
 
@@ -79,6 +79,10 @@ class Character : public engine::Component {
   engine::ui::Text* Label() const { return text.get(); }
   // Whether the fight at the goal has begun: nothing returns such a character to running.
   virtual bool InBossFight() const;
+  // Whether Move never moves it: such a character, with its label up to date and in a state
+  // that does nothing then, sleeps (Engine::sleep) until its number or its state changes,
+  // which wake it. The thousands of enemies along a level then cost nothing a frame.
+  virtual bool Stands() const { return false; }
 
  protected:
   // Writes the number; traced when it changes.
@@ -96,6 +100,9 @@ class Character : public engine::Component {
 
  private:
   CharacterState* _currentState = nullptr;
+  // Sleeps when nothing of its step can change until its number or state does.
+  void SleepIfStill();
+
   bool _labelCanvasGone = false;  // removed (or found missing) after death
   struct Shown {
     bool known = false;

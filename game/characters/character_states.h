@@ -26,6 +26,7 @@ class MoveState : public CharacterState {
   void Exit() override;
   void Update() override;
   std::string_view Name() const override { return "MoveState"; }
+  bool StillWhenOwnerStands() const override { return true; }
 
   State SubState() const { return _currentState; }
 
@@ -47,6 +48,7 @@ class AttackState : public CharacterState {
   void Exit() override {}
   void Update() override;
   std::string_view Name() const override { return "AttackState"; }
+  bool StillWhenOwnerStands() const override { return true; }
 
  private:
   void DelayEndAttack();
@@ -59,6 +61,7 @@ class DieState : public CharacterState {
   void Exit() override {}
   void Update() override {}
   std::string_view Name() const override { return "DieState"; }
+  bool StillWhenOwnerStands() const override { return true; }
 };
 
 class WinState : public CharacterState {
@@ -68,6 +71,7 @@ class WinState : public CharacterState {
   void Exit() override {}
   void Update() override {}
   std::string_view Name() const override { return "WinState"; }
+  bool StillWhenOwnerStands() const override { return true; }
 };
 
 class BeginGamePlayerState : public CharacterState {
@@ -86,6 +90,7 @@ class BossRagdoll : public CharacterState {
   void Exit() override {}
   void Update() override {}
   std::string_view Name() const override { return "BossRagdoll"; }
+  bool StillWhenOwnerStands() const override { return true; }
 };
 
 }  // namespace Game::Scripts::Character

@@ -17,6 +17,7 @@ class Enemy : public Character {
   void onCreate() override;
   void GetDamaged(int damage) override { SetHp(currentHp - damage); }
   void Move() override {}
+  bool Stands() const override { return true; }
 };
 
 class Boss : public Character {
@@ -27,6 +28,7 @@ class Boss : public Character {
   void onCreate() override;
   void GetDamaged(int damage) override { SetHp(currentHp - damage); }
   void Move() override {}
+  bool Stands() const override { return true; }
 };
 
 }  // namespace Game::Scripts::Character

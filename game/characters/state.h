@@ -23,6 +23,9 @@ class State {
 class CharacterState : public State {
  public:
   explicit CharacterState(Character& owner) : Owner(owner) {}
+  // Whether Update changes nothing while the owner's Move does nothing (a character that stands
+  // may then sleep in this state until its number or its state changes).
+  virtual bool StillWhenOwnerStands() const { return false; }
 
  protected:
   // The character that owns this state; it outlives the state by construction.

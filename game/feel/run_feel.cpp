@@ -96,11 +96,11 @@ void RunFeel::onLateUpdate() {
   const double now = engine().time().realtimeSinceStartup + 1e-9;
   if (slowing_ && now >= slowUntil_) {
     slowing_ = false;
-    if (auto* animator = bossAnimator_.get()) animator->speed = bossSpeed_;
+    if (auto* animator = bossAnimator_.get()) animator->setSpeed(bossSpeed_);
   }
   if (playerSlowing_ && now >= playerSlowUntil_) {
     playerSlowing_ = false;
-    if (auto* animator = playerAnimator_.get()) animator->speed = playerSpeed_;
+    if (auto* animator = playerAnimator_.get()) animator->setSpeed(playerSpeed_);
   }
 }
 
@@ -168,7 +168,7 @@ void RunFeel::BossFell() {
 void RunFeel::SlowDown(engine::animation::Animator& animator, float& speed, bool& slowing, double& until, float seconds) {
   if (slowMotion <= 0.f || seconds <= 0.f) return;
   if (!slowing) speed = animator.speed;
-  animator.speed = speed * slowMotion;
+  animator.setSpeed(speed * slowMotion);
   slowing = true;
   until = engine().time().realtimeSinceStartup + seconds;
 }

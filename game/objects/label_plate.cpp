@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "platform/camera/screen.h"
 #include "platform/core/engine.h"
@@ -95,6 +96,8 @@ void LabelPlate::onLateUpdate() {
   // lingering as an empty box over the body. Under an end screen no plate shows.
   if (const engine::ui::Text* l = label.get(); hidden_ || (l && !l->enabled())) {
     ApplyAlpha(0.f);
+    // Switched off, it stays so until switched on again, which wakes the plate.
+    if (l && !l->enabled()) engine().sleep(*this, {.watchedComponent = l});
     return;
   }
   engine::Transform& t = transform();
@@ -105,7 +108,7 @@ void LabelPlate::onLateUpdate() {
   const float depth = screen.z;
   if (depth <= camera->nearClipPlane) {
     ApplyAlpha(0.f);
-    Sleep(*camera, camera->nearClipPlane - depth);
+    Sleep(*camera, camera->nearClipPlane - depth, true);
     return;
   }
 
@@ -150,7 +153,7 @@ void LabelPlate::onLateUpdate() {
   // Beyond the fade the plate shows nothing wherever it falls on the screen; one that was not
   // moved aside and keeps its size stays as it is until it could come nearer than that.
   const float still = std::max(fadeEnd, nearDistance);
-  if (fadeEnd > fadeStart && depth > still && shift == 0.f && alpha_ == 0.f && size_ == 1.f) Sleep(*camera, depth - still);
+  if (fadeEnd > fadeStart && depth > still && shift == 0.f && alpha_ == 0.f && size_ == 1.f) Sleep(*camera, depth - still, false);
 }
 
 void LabelPlate::SetNudge(engine::Vec3 local) {
@@ -160,7 +163,7 @@ void LabelPlate::SetNudge(engine::Vec3 local) {
   sleeping_.on = false;
 }
 
-void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
+void LabelPlate::Sleep(const engine::Camera& camera, float slack, bool behind) {
   // A margin for the rounding of the depth, which is worked out afresh each frame.
   slack -= 1e-3f * (1.f + std::fabs(slack) + std::fabs(fadeEnd));
   if (!(slack > 0.f)) return;
@@ -176,6 +179,7 @@ void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
   s.cameraPosition = view.position;
   s.cameraRotation = view.rotation;
   s.slack = slack;
+  s.behind = behind;
   s.fadeStart = fadeStart;
   s.fadeEnd = fadeEnd;
   s.nearDistance = nearDistance;
@@ -185,9 +189,12 @@ void LabelPlate::Sleep(const engine::Camera& camera, float slack) {
   RestInEngine(camera, slack);
 }
 
-void LabelPlate::RestInEngine(const engine::Camera& camera, float travel) {
+void LabelPlate::RestInEngine(const engine::Camera& camera, float slack) {
+  // Going away from the plate keeps it out of sight, however far.
+  constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
   engine().sleep(*this, {.traveller = &camera.transform(),
-                         .travel = travel,
+                         .advance = sleeping_.behind ? kAnyDistance : slack,
+                         .retreat = sleeping_.behind ? slack : kAnyDistance,
                          .watched = sleeping_.chain,
                          .watchedCount = sleeping_.chainLength});
 }

@@ -27,8 +27,10 @@
 // plate has been written to (transform versions), it keeps what it showed without working it
 // out. Its depth can change by no more than the camera's travel, so it wakes in time.
 // While it sleeps it is out of the engine's late-step list (Engine::sleep: woken by the camera's
-// travel or turn, or a write of a transform above it), so a sleeping plate costs nothing per
-// frame; woken, it looks again as above and may fall asleep again.
+// advance towards it along the view axis, a turn, or a write of a transform above it; the depth
+// changes by exactly that advance, so a camera that runs on past the plates behind it never
+// wakes them), so a sleeping plate costs nothing per frame; woken, it looks again as above and may fall asleep again. A plate whose label is
+// switched off sleeps until the label is switched on again (or goes).
 #pragma once
 
 #include "platform/camera/camera.h"
@@ -82,9 +84,12 @@ class LabelPlate : public engine::Component {
   // Whether a sleeping plate may go on sleeping this frame; wakes it when not.
   bool StillAsleep(const engine::Camera& camera);
   // Puts the plate to sleep while the camera keeps its turn and travels less than `slack`.
-  void Sleep(const engine::Camera& camera, float slack);
-  // Leaves the engine's step lists until the camera has run `travel` or something above moved.
-  void RestInEngine(const engine::Camera& camera, float travel);
+  // `behind`: the plate is behind the camera, which must back away to reach it; else it is
+  // beyond the fade, which the camera reaches by going forwards.
+  void Sleep(const engine::Camera& camera, float slack, bool behind);
+  // Leaves the engine's step lists until the camera has gone `slack` towards the plate along
+  // its view axis, turned, or something above the plate moved.
+  void RestInEngine(const engine::Camera& camera, float slack);
 
   // The transforms from the plate up to the root and their versions when it fell asleep; a
   // deeper chain than this never sleeps. The pointers are kept across frames, which is safe
@@ -98,6 +103,7 @@ class LabelPlate : public engine::Component {
     engine::Vec3 cameraPosition{};
     engine::Quat cameraRotation{};
     float slack = 0.f;  // world units the camera may travel
+    bool behind = false;  // behind the camera (else beyond the fade)
     float fadeStart = 0.f, fadeEnd = 0.f, nearDistance = 0.f, nearClip = 0.f;  // as they were
     int chainLength = 0;
     const engine::Transform* chain[kWatchedChain]{};

@@ -25,7 +25,30 @@ int g_firingDepth = 0;
 
 void Animator::onCreate() { ensureLoaded(); }
 
-void Animator::onUpdate() { advance(engine().time().deltaTime * speed); }
+void Animator::onUpdate() {
+  run(engine().time().deltaTime * speed);
+  sleepIfIdle();
+}
+
+void Animator::onCatchUp(std::span<const float> deltaTimes) {
+  for (const float dt : deltaTimes) run(dt * speed);
+}
+
+void Animator::sleepIfIdle() {
+  if (!state_) return;
+  const bool idle = state_->loop ? state_->events.empty() : time_ >= state_->length;
+  if (idle) engine().sleep(*this, {.owesUpdates = true});
+}
+
+void Animator::settle() const { engine().settle(const_cast<Animator&>(*this)); }
+
+void Animator::wakeForChange() { engine().wake(*this); }
+
+void Animator::setSpeed(float value) {
+  if (value == speed) return;
+  wakeForChange();
+  speed = value;
+}
 
 void Animator::ensureLoaded() {
   if (loadTried_) return;
@@ -41,6 +64,7 @@ void Animator::ensureLoaded() {
 }
 
 void Animator::setTrigger(std::string_view name) {
+  wakeForChange();
   ensureLoaded();
   if (Trace& trace = engine().trace(); trace.enabled()) trace.emit("trigger", {{"obj", object().path()}, {"name", name}});
   const AnimatorState* target = controller_ ? controller_->triggerTarget(name) : nullptr;
@@ -52,6 +76,7 @@ void Animator::setTrigger(std::string_view name) {
 }
 
 bool Animator::play(std::string_view stateName) {
+  wakeForChange();
   ensureLoaded();
   const AnimatorState* target = controller_ ? controller_->state(stateName) : nullptr;
   if (!target) return false;
@@ -70,7 +95,10 @@ const std::string& Animator::stateName() const { return state_ ? state_->name : 
 
 const std::string& Animator::clipName() const { return state_ ? state_->clip : kNone; }
 
-float Animator::normalizedTime() const { return state_ ? time_ / state_->length : 0.f; }
+float Animator::normalizedTime() const {
+  settle();
+  return state_ ? time_ / state_->length : 0.f;
+}
 
 bool Animator::fireEvents(float from, float to, bool includeEnd) {
   // Events in [from, to), or [from, to] at the end of a non-looping state. A listener may
@@ -102,6 +130,11 @@ bool Animator::fireEvents(float from, float to, bool includeEnd) {
 }
 
 void Animator::advance(float seconds) {
+  wakeForChange();
+  run(seconds);
+}
+
+void Animator::run(float seconds) {
   if (!state_) return;
   const float step = seconds * state_->speed;
   if (!(step > 0.f)) return;

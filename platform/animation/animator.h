@@ -13,11 +13,19 @@
 // on every loop, and a long frame fires every event it passed, in order. A non-looping state
 // stops at its end, or moves on to its `next` state. The renderer reads the state, its clip and
 // the time.
+//
+// Sleeping: a state whose time can change nothing but the time itself (a loop without events,
+// or a non-looping state holding its last pose) leaves the per-frame step, owing it
+// (Engine::WakeRule::owesUpdates): the readers of the time below settle it first, and a trigger,
+// play, advance or speed change wakes it, so every read and every change sees the time as if it
+// had run every frame, to the bit. Thousands of idle characters along a level then cost nothing
+// a frame. Change the speed while it runs with setSpeed, never by writing `speed`.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +53,8 @@ class Animator : public Component {
 
   void onCreate() override;
   void onUpdate() override;
+  void onCatchUp(std::span<const float> deltaTimes) override;
+  void setSpeed(float value);
 
   void setTrigger(std::string_view name);
   // Moves to a state by its name (no trace line); false when the state is unknown.
@@ -59,11 +69,17 @@ class Animator : public Component {
   const std::string& stateName() const;
   const std::string& clipName() const;
   // Seconds into the current loop of the state.
-  float stateTime() const { return time_; }
+  float stateTime() const {
+    settle();
+    return time_;
+  }
   // stateTime / length, 0..1.
   float normalizedTime() const;
   // Whole loops completed since the state began.
-  int loopCount() const { return loops_; }
+  int loopCount() const {
+    settle();
+    return loops_;
+  }
   const std::vector<std::string>& unknownTriggers() const { return unknown_; }
 
   ListenerId addEventListener(EventListener listener);
@@ -72,6 +88,14 @@ class Animator : public Component {
  private:
   void ensureLoaded();
   void enter(const AnimatorState* state);
+  // The clock's step, as the per-frame step and the catch-up run it.
+  void run(float seconds);
+  // Brings a sleeping clock up to now (the time and loops are what a reader sees, so a const
+  // read may do it).
+  void settle() const;
+  // Wakes it before a change, paid up to now.
+  void wakeForChange();
+  void sleepIfIdle();
   // False when a listener moved the animator to another state.
   bool fireEvents(float from, float to, bool includeEnd);
 

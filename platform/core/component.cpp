@@ -16,6 +16,7 @@ void Component::setEnabled(bool enabled) {
   engine_->structureChanged();
   engine_->typeChanged(*this);
   engine_->refreshSteps(*this);
+  if (sleepWatchers_ != 0xffffffffu) engine_->componentWatchersTouched(*this);
   Object* o = engine_->object(object_);
   if (!o) return;
   engine_->noteChanged(*o);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,10 @@ class Component {
   // destruction, a component on it was marked or released, or it had a physics contact.
   // Runs inside the call that caused it (a destroy, step 4, step 11): record, don't act.
   virtual void onNotice(ObjectId /*watched*/) {}
+  // The update steps slept through by a component that sleeps owing them (Engine::WakeRule::
+  // owesUpdates): the game seconds of each missed frame, oldest first, to apply as onUpdate
+  // would have. Runs inside whatever settles or wakes it.
+  virtual void onCatchUp(std::span<const float> /*deltaTimes*/) {}
 
   ComponentId id() const { return id_; }
   ObjectId objectId() const { return object_; }
@@ -96,6 +101,7 @@ class Component {
   static constexpr std::uint32_t kNoStepPlace = 0xffffffffu;
   std::uint32_t stepPlace_[2] = {kNoStepPlace, kNoStepPlace};
   std::uint32_t sleepSlot_ = 0xffffffffu;  // its record in the engine's sleepers, or none
+  mutable std::uint32_t sleepWatchers_ = 0xffffffffu;  // the first sleeper watching it, or none
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;

@@ -151,15 +151,46 @@ class Engine {
   // are not watched: a sleeper whose fields are changed sees them when it next wakes.
   // Cost: nothing per frame while asleep; a write of a traveller costs the sleepers it wakes,
   // a write of a watched transform the sleepers watching it.
+  // Without a traveller, only the watched transforms and wake() wake it.
+  //
+  // Owing its updates (owesUpdates): for a component whose onUpdate only runs its own clock
+  // while nothing it names moves (an animator in a loop without events). Every update step it
+  // sleeps through is owed, not lost: before it wakes, and whenever settle() is called (a reader
+  // of its clock calls it first), the engine hands it the frame times of the steps it missed, in
+  // order (onCatchUp), which it applies as its onUpdate would have. A step counts as missed once
+  // the update loop has passed the component's place in it, so a catch-up inside step 5 is as
+  // exact as one after it. Its enabled and active flags are followed, so
+  // only steps in which it would have run are owed (the debt stands while it could not run,
+  // and is paid when it can again). Its release pays nothing.
+  // The frame times are kept once per frame while anyone owes (a float a frame); past
+  // kMostLoggedFrames every debtor is paid at once and the log starts again.
+  //
+  // Instead of a travel, a band along the traveller's forward axis (`advance`, `retreat`): it
+  // wakes once the traveller has moved forwards by more than `advance`, or backwards by more than
+  // `retreat`, along the axis it faces, or turned. Sideways it may move as it likes: for a
+  // sleeper whose look depends on its depth in front of a camera, such as a plate that shows
+  // nothing behind the camera or beyond a distance, this is exact where the path is a bound.
+  // Either may be infinite; a band needs one of them positive, and no travel.
   struct WakeRule {
     const Transform* traveller = nullptr;
     float travel = 0.f;
+    float advance = 0.f;
+    float retreat = 0.f;
     const Transform* const* watched = nullptr;
-    int watchedCount = 0;  // at most Sleepers::kMostWatched; more never sleeps
+    int watchedCount = 0;  // at most Sleepers::kMostWatched, with watchedComponent; more never sleeps
+    // A component whose enabled flag's change or release wakes it.
+    const Component* watchedComponent = nullptr;
+    bool owesUpdates = false;
   };
-  // False (and the component stays awake) when the rule cannot be kept.
+  // False (and the component stays awake) when the rule cannot be kept: a traveller with no
+  // positive travel, a travel with no traveller, too many watched things, or owing updates for a
+  // component with no update step or one that is not running.
   bool sleep(Component& c, const WakeRule& rule);
   void wake(Component& c);
+  // Pays a sleeper that owes its updates what it is owed up to now; nothing for anyone else.
+  void settle(Component& c) {
+    if (c.sleepSlot_ != Sleepers::kNone && sleepers_.sleepers[c.sleepSlot_].owes) payOwed(sleepers_.sleepers[c.sleepSlot_]);
+  }
   bool asleep(const Component& c) const { return c.sleepSlot_ != Sleepers::kNone; }
   std::size_t sleepingCount() const { return sleepers_.sleepers.size() - sleepers_.freeSleepers.size(); }
 
@@ -279,8 +310,16 @@ class Engine {
   void deliverNotice(Object& object);
   // A write of a transform that sleepers watch or that carries a traveller.
   void sleepersTouched(const Transform& t);
+  // A change of the enabled flag, or the release, of a component that sleepers watch.
+  void componentWatchersTouched(const Component& c);
   void travellerMoved(Sleepers::Traveller& traveller);
-  void wakeSleeper(std::uint32_t slot);
+  // Wakes the sleeper in `slot`; one that owes updates is paid first unless it is being released.
+  void wakeSleeper(std::uint32_t slot, bool pay = true);
+  void payOwed(Sleepers::Sleeper& sleeper);
+  // Step 1: keeps the last frame's time while anyone owes updates.
+  void logUpdateTime();
+  // Whether step 5 of this frame has passed c's place in its list.
+  bool updateRanThisFrame(const Component& c) const;
   void dropTravellers();
   // Flags the traveller and every transform above it, whose writes move it.
   static void carryTraveller(const Transform& t);
@@ -296,7 +335,18 @@ class Engine {
   void startPending();
   // Step 1: the calls posted from any thread since the last frame, in the order posted.
   void runPostedCalls();
-  void refreshSteps(Component& c) { steps_.refresh(c); }
+  // Every writer of a component's started, enabled or active flag calls it. For a sleeper that
+  // owes updates the debt stops growing while its steps could not run, and it wakes (paid) when
+  // they can again.
+  void refreshSteps(Component& c) {
+    if (c.sleepSlot_ != Sleepers::kNone && sleepers_.sleepers[c.sleepSlot_].owes)
+      refreshDebtor(c);
+    else
+      steps_.refresh(c);
+  }
+  void refreshDebtor(Component& c);
+  // The first frame whose update step `sleeper` is not owed, as of now.
+  std::uint64_t owedEnd(const Sleepers::Sleeper& sleeper) const;
   template <class Handler>
   void runStep(StepLists::Step step, const char* handlerName, Handler handler);
   // Each component's handler, in creation order (over a copy: handlers may make components).

@@ -23,7 +23,9 @@ void Engine::finishFrame() {
 
 void Engine::runFrameSteps(double frameSeconds) {
   // 1. Time.
+  logUpdateTime();
   time_.advance(frameSeconds);
+  steps_.updatePhase = StepLists::UpdatePhase::kBefore;
   trace_.setClock(time_.frameCount, time_.time);
   if (tweenService_) tweenService_->beginFrame(time_);
   runPostedCalls();
@@ -45,6 +47,7 @@ void Engine::runFrameSteps(double frameSeconds) {
   // 5. Per-frame step, in creation order. Components created during this loop wait for the
   //    next frame (they have not started yet).
   runStep(StepLists::kUpdate, "onUpdate", [](Component& c) { c.onUpdate(); });
+  steps_.updatePhase = StepLists::UpdatePhase::kDone;
 
   // 6. Delayed tasks.
   tasks_.runDue();
@@ -73,11 +76,16 @@ void Engine::runStep(StepLists::Step step, const char* handlerName, Handler hand
   const bool outer = !steps_.stepping;
   steps_.stepping = true;
   const std::size_t count = list.size();
+  // Sleepers that owe their updates are paid by the place the loop has reached (Engine::settle).
+  const bool updates = step == StepLists::kUpdate && outer;
+  if (updates) steps_.updatePhase = StepLists::UpdatePhase::kRunning;
   for (std::size_t i = 0; i < count; ++i) {
     if (!list[i].live) continue;
     Component* c = list[i].component;
+    if (updates) steps_.updateCursor = i;
     detail::guarded(handlerName, *c, [&] { handler(*c); });
   }
+  if (updates) steps_.updateCursor = count;
   if (outer) steps_.stepping = false;
 }
 

@@ -234,7 +234,8 @@ void Engine::releaseComponent(ComponentId id) {
   world_.unindexComponent(released);
   structureChanged();
   typeChanged(released);
-  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_);
+  if (released.sleepSlot_ != Sleepers::kNone) wakeSleeper(released.sleepSlot_, false);
+  componentWatchersTouched(released);
   steps_.release(released);
   world_.emptyComponentSlot(id);
   if (owner) notice(*owner);  // after the release, so the watcher finds the component gone

@@ -41,6 +41,10 @@ class StepLists {
   const std::vector<ComponentId>& creationOrder() const { return order_; }
   std::vector<ComponentId>& pendingStart() { return pendingStart_; }
   bool stepping = false;  // a per-frame step is running
+  // Where the frame's update step is: not begun, at `updateCursor` (the entry running), or done.
+  enum class UpdatePhase : std::uint8_t { kBefore, kRunning, kDone };
+  UpdatePhase updatePhase = UpdatePhase::kBefore;
+  std::size_t updateCursor = 0;
 
  private:
   std::vector<ComponentId> order_;

@@ -109,8 +109,7 @@ void StaticSet::update(std::uint32_t collider, const physics::Aabb& bounds, std:
   if (it == still_.end()) return;
   if (sameBounds(it->bounds, bounds)) return;
   const Member moved = make(collider, it->serial, it->id, bounds);
-  const bool movedLastStep = w.movedInStep != 0 && w.movedInStep + 1 == step;
-  if (movedLastStep && finiteBounds(bounds)) {
+  if (finiteBounds(bounds)) {
     startFlying(it, moved, step);
     return;
   }
@@ -192,13 +191,20 @@ void StaticSet::prepare(std::uint64_t step) {
   }
   if (moves > budget) std::sort(flying_.begin(), flying_.end(), before);
 
+  // Those that settled go back in one merge once there are enough of them to pay for a pass
+  // over the big array; until then they wait here, where queries find them as well.
+  std::size_t settled = 0;
+  for (const Member& m : flying_)
+    if (step - where_[m.collider].movedInStep >= kSettleSteps) ++settled;
+  const bool sendBack = settled > 0 && settled >= std::max(kLeastReturning, still_.size() / kReturnShare);
+  returning_.clear();
   widestFlying_ = 0.f;
   std::size_t kept = 0;
   for (std::size_t i = 0; i < flying_.size(); ++i) {
     const Member m = flying_[i];
     Where& w = where_[m.collider];
-    if (step - w.movedInStep >= kSettleSteps) {
-      placeStill(m);
+    if (sendBack && step - w.movedInStep >= kSettleSteps) {
+      returning_.push_back(m);  // in order, as flying_ is
       continue;
     }
     w.place = static_cast<std::uint32_t>(kept);
@@ -206,6 +212,25 @@ void StaticSet::prepare(std::uint64_t step) {
     flying_[kept++] = m;
   }
   flying_.erase(flying_.begin() + std::ptrdiff_t(kept), flying_.end());
+  if (!returning_.empty()) mergeIntoStill(returning_);
+}
+
+void StaticSet::mergeIntoStill(const std::vector<Member>& sorted) {
+  // From the back, so the big array moves once: O(size) for the whole batch.
+  std::size_t i = still_.size(), j = sorted.size(), out = still_.size() + sorted.size();
+  still_.resize(out);
+  while (j > 0) {
+    if (i > 0 && before(sorted[j - 1], still_[i - 1]))
+      still_[--out] = still_[--i];
+    else
+      still_[--out] = sorted[--j];
+  }
+  for (const Member& m : sorted) {
+    Where& w = where_[m.collider];
+    w.flying = false;
+    w.low = m.low;
+    widestStill_ = std::max(widestStill_, m.high - m.low);
+  }
 }
 
 }  // namespace engine

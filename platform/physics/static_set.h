@@ -1,12 +1,13 @@
 // The static colliders (those without a rigid body) that the moving ones are tested against.
 //
 // Most statics never move: they sit in one array sorted by (lower bound along the axis, serial),
-// where a query is a binary search and a short scan. A static that moves in two steps running
-// (a collected coin on its flight, a turning saw) leaves that array for a small one of its own,
-// sorted again each step by insertion sort, so the big array is not shifted every step; one
-// that has not moved for kSettleSteps goes back. A static that moves once is taken out of the
-// big array and put back in its new place. Bounds that do not order (NaN) stay in the big
-// array.
+// where a query is a binary search and a short scan. A static that moves (a collected coin on
+// its flight, a turning saw, a beaten enemy thrown aside) leaves that array for a small one of
+// its own, sorted again each step by insertion sort, so the big array is not shifted for it;
+// those that have not moved for kSettleSteps go back together, in one merge, once they are
+// enough to pay for the pass (kLeastReturning, or a kReturnShare-th of the big array), so a
+// level of any size pays a few element moves per return instead of a shift of the array.
+// Bounds that do not order (NaN) stay in the big array.
 //
 // Leaving costs O(1): a still member that leaves stays in the array as a tombstone (its key
 // kept, so the array stays sorted and binary searches still land) until tombstones are half of
@@ -29,6 +30,8 @@ namespace engine {
 class StaticSet {
  public:
   static constexpr std::uint64_t kSettleSteps = 60;
+  static constexpr std::size_t kLeastReturning = 16;
+  static constexpr std::size_t kReturnShare = 64;
   static constexpr std::uint32_t kGone = 0xffffffffu;
 
   struct Member {
@@ -79,6 +82,8 @@ class StaticSet {
   void placeStill(const Member& member);
   std::vector<Member>::iterator findStill(std::uint32_t collider);
   void startFlying(std::vector<Member>::iterator it, const Member& moved, std::uint64_t step);
+  // Puts members sorted by (low, serial) into still_ in one pass.
+  void mergeIntoStill(const std::vector<Member>& sorted);
   // Makes a still member a tombstone; drops the tombstones once they are half of still_.
   void bury(std::vector<Member>::iterator it);
 
@@ -90,6 +95,7 @@ class StaticSet {
   std::vector<Member> still_;    // Order: (low, serial), tombstones included
   std::size_t gone_ = 0;         // tombstones in still_
   std::vector<Member> flying_;   // Order: (low, serial) after prepare()
+  std::vector<Member> returning_;  // scratch of prepare(): the settled ones going back
   int axis_ = 2;
   float widestStill_ = 0.f;      // the largest high - low placed in still_ since the last refill
   float widestFlying_ = 0.f;     // the largest in flying_ at the last prepare()

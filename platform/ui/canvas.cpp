@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/camera/screen.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
@@ -15,6 +16,20 @@ LocalRect Canvas::rect() const {
     extent = k > 0.f ? Vec2{static_cast<float>(Screen::width()) / k, static_cast<float>(Screen::height()) / k} : Vec2{};
   }
   return {{-extent.x * 0.5f, -extent.y * 0.5f}, extent};
+}
+
+void Canvas::onUpdate() {
+  if (!isScreenOverlay()) {
+    engine().sleep(*this, {});
+    return;
+  }
+  placeOnScreen();
+}
+
+void Canvas::setRenderMode(RenderMode mode) {
+  if (mode == renderMode) return;
+  renderMode = mode;
+  engine().wake(*this);
 }
 
 void Canvas::placeOnScreen() {

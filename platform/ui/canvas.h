@@ -46,7 +46,10 @@ class Canvas : public Component {
   }
 
   void onCreate() override { placeOnScreen(); }
-  void onUpdate() override { placeOnScreen(); }
+  // A world-space canvas has nothing to do each frame: it sleeps (Engine::sleep) until its
+  // mode is changed through setRenderMode.
+  void onUpdate() override;
+  void setRenderMode(RenderMode mode);
 
   bool isScreenOverlay() const { return renderMode == RenderMode::ScreenOverlay; }
   // This canvas's rectangle in its local units (see above).

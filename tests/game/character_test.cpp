@@ -66,6 +66,30 @@ TEST(Character, ADyingCharacterAsksForDieOnlyOnce) {
   EXPECT_EQ(e.GetHp(), -1);
 }
 
+TEST(Character, AStandingEnemySleepsUntilItsNumberOrStateChangesAndThenActsInThatFrame) {
+  GameWorld w;
+  w.loadText(enemyScene(3));
+  Enemy& e = enemyIn(w);
+  w.frame();
+  EXPECT_TRUE(w.engine().asleep(e)) << "nothing of its step can change";
+  e.GetDamaged(1);
+  EXPECT_FALSE(w.engine().asleep(e));
+  w.frame();
+  EXPECT_EQ(e.Label()->text(), "Lv.2");
+  EXPECT_TRUE(w.engine().asleep(e));
+  e.GetDamaged(2);
+  w.frame();
+  EXPECT_EQ(e.CurrentState(), e.DieState.get()) << "dies in the frame of the blow, as awake";
+  EXPECT_FALSE(e.Label()->enabled());
+  EXPECT_EQ(w.triggersOf("Enemy"), (Fired{{3, "Die"}}));
+  w.frame();  // its canvas goes at the end of that frame; then it sleeps dead
+  EXPECT_TRUE(w.engine().asleep(e));
+  e.ChangeState(e.WinState.get());
+  EXPECT_FALSE(w.engine().asleep(e)) << "a change of state from outside wakes it";
+  w.frame();
+  EXPECT_EQ(e.CurrentState(), e.DieState.get()) << "the any-state check of a number at zero";
+}
+
 TEST(Character, AnEnemyEnteringItsMoveStateAsksForNothing) {
   GameWorld w;
   w.loadText(enemyScene(5));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <nlohmann/json.hpp>
@@ -232,7 +233,7 @@ TEST_F(AnimatorTest, TimeIsGameTimeTimesSpeedAndStopsWhileDisabled) {
   engine.time().timeScale = 0.5f;
   engine.frame(0.1);
   EXPECT_NEAR(a.stateTime(), 0.05f, 1e-6f);
-  a.speed = 2.f;
+  a.setSpeed(2.f);
   engine.frame(0.1);
   EXPECT_NEAR(a.stateTime(), 0.15f, 1e-6f);
   a.setEnabled(false);
@@ -240,6 +241,41 @@ TEST_F(AnimatorTest, TimeIsGameTimeTimesSpeedAndStopsWhileDisabled) {
   EXPECT_NEAR(a.stateTime(), 0.15f, 1e-6f);
   a.setTrigger("Idle");  // triggers still move a disabled animator
   EXPECT_EQ(a.stateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, AnIdleAnimatorSleepsAndReadsBitForBitAsOneThatRunsEveryFrame) {
+  // The same loop twice: "Marked" has an event, so its animator never sleeps.
+  Animator& asleep = makeAnimator("Sleeper", "animation/twins.json");
+  Animator& awake = makeAnimator("Twin", "animation/twins.json");
+  awake.play("Marked");
+  int framesAsleep = 0;
+  std::string firstDifference;
+  for (int frame = 1; frame <= 400 && firstDifference.empty(); ++frame) {
+    // Along the way: speed and time scale changes, a pause by disabling, a trigger to a pose
+    // that ends and holds, and back.
+    if (frame == 100)
+      for (Animator* a : {&asleep, &awake}) a->setSpeed(1.7f);
+    if (frame == 150) engine.time().timeScale = 0.3f;
+    if (frame == 200 || frame == 230)
+      for (Animator* a : {&asleep, &awake}) a->setEnabled(frame == 230);
+    if (frame == 300) {
+      asleep.setTrigger("Pose");
+      awake.setTrigger("Pose");
+    }
+    if (frame == 350) {
+      asleep.setTrigger("Still");
+      awake.setTrigger("Marked");
+    }
+    engine.frame((1.0 + (frame % 5) * 0.29) / 60.0);
+    framesAsleep += engine.asleep(asleep) ? 1 : 0;
+    const float a = asleep.stateTime(), b = awake.stateTime();
+    if (std::memcmp(&a, &b, sizeof a) != 0 || asleep.loopCount() != awake.loopCount() ||
+        asleep.normalizedTime() != awake.normalizedTime())
+      firstDifference = "frame " + std::to_string(frame);
+  }
+  EXPECT_EQ(firstDifference, "");
+  EXPECT_GT(framesAsleep, 300);
+  EXPECT_FALSE(engine.asleep(awake));
 }
 
 TEST_F(AnimatorTest, ATriggerBeforeTheCreationHandlerStillFindsTheController) {

@@ -2,6 +2,7 @@
 // write that fires the rule during a step wakes the sleeper in time for its turn in that step.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -107,6 +108,88 @@ TEST(SleepRules, EachRuleWakesAndNothingElseDoes) {
     e.frame(kFrame);
     EXPECT_EQ(!d.ran.empty(), c.wakes) << c.what;
   }
+}
+
+TEST(SleepRules, ABandAlongTheViewAxisWakesOnlyByMovesTowardsItsEdges) {
+  log::setStderrEnabled(false);
+  // The camera faces +x (turned a quarter about y), so its forward moves are along x.
+  struct Case {
+    const char* what;
+    Vec3 to;
+    bool turn;
+    bool wakes;
+  };
+  const Vec3 forward = Quat::euler(0, 90, 0) * Vec3::forward();
+  const Vec3 side = Quat::euler(0, 90, 0) * Vec3::right();
+  const Case cases[] = {
+      {"forwards past the advance", forward * 10.5f, false, true},
+      {"forwards short of it", forward * 9.f, false, false},
+      {"sideways, however far", side * 100.f, false, false},
+      {"backwards short of the retreat", forward * -3.5f, false, false},
+      {"backwards past it", forward * -4.5f, false, true},
+      {"up and forwards short", forward * 9.f + Vec3{0, 50, 0}, false, false},
+      {"a turn in place", {}, true, true},
+  };
+  for (const Case& c : cases) {
+    Engine e;
+    Transform& cam = e.createObject("Camera").transform();
+    cam.setLocalRotation(Quat::euler(0, 90, 0));
+    Dozer& d = e.createObject("Dozer").add<Dozer>();
+    e.frame(kFrame);
+    ASSERT_TRUE(e.sleep(d, {.traveller = &cam, .advance = 10.f, .retreat = 4.f})) << c.what;
+    d.ran.clear();
+    cam.setLocalPosition(c.to);
+    if (c.turn) cam.setLocalRotation(Quat::euler(0, 91, 0));
+    EXPECT_EQ(!e.asleep(d), c.wakes) << c.what;
+    e.frame(kFrame);
+    EXPECT_EQ(!d.ran.empty(), c.wakes) << c.what;
+  }
+  // An open side: never woken that way; refused without a traveller, with a travel beside it,
+  // or with a negative edge.
+  Engine e;
+  Transform& cam = e.createObject("Camera").transform();
+  Dozer& d = e.createObject("Dozer").add<Dozer>();
+  e.frame(kFrame);
+  const float any = std::numeric_limits<float>::infinity();
+  EXPECT_FALSE(e.sleep(d, {.advance = 5.f}));
+  EXPECT_FALSE(e.sleep(d, {.traveller = &cam, .travel = 3.f, .advance = 5.f}));
+  EXPECT_FALSE(e.sleep(d, {.traveller = &cam, .advance = 5.f, .retreat = -1.f}));
+  ASSERT_TRUE(e.sleep(d, {.traveller = &cam, .advance = any, .retreat = 2.f}));
+  cam.setLocalPosition({0, 0, 1e6f});
+  EXPECT_TRUE(e.asleep(d)) << "forwards, never";
+  cam.setLocalPosition({0, 0, -1.5f});
+  EXPECT_TRUE(e.asleep(d)) << "back behind where it fell asleep, short of the retreat";
+  cam.setLocalPosition({0, 0, -2.5f});
+  EXPECT_FALSE(e.asleep(d)) << "backwards past the retreat";
+}
+
+TEST(SleepRules, AWatchedComponentWakesByItsEnabledFlagOrItsRelease) {
+  log::setStderrEnabled(false);
+  Engine e;
+  Dozer& d = e.createObject("Dozer").add<Dozer>();
+  Dozer& label = e.createObject("Label").add<Dozer>();
+  e.frame(kFrame);
+  ASSERT_TRUE(e.sleep(d, {.watchedComponent = &label}));
+  label.setEnabled(true);  // no change
+  e.frame(kFrame);
+  EXPECT_TRUE(e.asleep(d));
+  label.setEnabled(false);
+  EXPECT_FALSE(e.asleep(d)) << "woken inside the change";
+  ASSERT_TRUE(e.sleep(d, {.watchedComponent = &label}));
+  e.destroy(label);
+  EXPECT_TRUE(e.asleep(d)) << "marked only";
+  e.frame(kFrame);
+  EXPECT_FALSE(e.asleep(d)) << "woken as it went";
+  EXPECT_EQ(e.sleepingCount(), 0u);
+  // Without anything to watch, only wake() ends the sleep.
+  ASSERT_TRUE(e.sleep(d, {}));
+  e.frame(kFrame);
+  d.ran.clear();
+  e.frame(kFrame);
+  EXPECT_TRUE(d.ran.empty());
+  e.wake(d);
+  e.frame(kFrame);
+  EXPECT_EQ(d.ran.size(), 1u);
 }
 
 TEST_F(SleepTest, AWriteDuringTheStepWakesALaterSleeperForThisStepAndAnEarlierOneForTheNext) {

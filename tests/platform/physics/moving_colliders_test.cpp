@@ -181,18 +181,36 @@ TEST_F(MovingCollidersTest, APairThatSwapsParentAndChildKeepsItsCounts) {
   EXPECT_EQ(world->collidersUnder(b.id()), 2u);
 }
 
-TEST_F(MovingCollidersTest, AStaticThatStopsGoesBackToTheStillOnesAndStillMeetsBodies) {
+TEST_F(MovingCollidersTest, StaticsThatStopGoBackToTheStillOnesTogetherAndStillMeetBodies) {
   make("Player", {0, 0, 20}, true, true);
   Object& saw = make("Saw", {0, 0, 0}, true);
-  for (int i = 1; i <= 5; ++i) {
-    saw.transform().setPosition({0, 0, float(i)});
+  frame();
+  // A single move is enough to leave the big array.
+  saw.transform().setPosition({0, 0, 5});
+  frame();
+  EXPECT_EQ(world->movingStaticCount(), 1u);
+  // Settled alone, it waits among the moving ones for company, and is met there.
+  for (std::uint64_t i = 0; i < StaticSet::kSettleSteps + 1; ++i) frame();
+  EXPECT_EQ(world->movingStaticCount(), 1u);
+  engine.findByName("Player")->transform().setPosition({0, 0, 5.5f});
+  EXPECT_EQ(frame(), (Pairs{pairOf("Player", "Saw")}));
+  engine.findByName("Player")->transform().setPosition({0, 0, 20});
+  frame();
+  // Enough of them settled go back in one merge, and are met in the big array.
+  std::vector<Object*> posts;
+  for (std::size_t i = 0; i < StaticSet::kLeastReturning; ++i) {
+    posts.push_back(&make("Post" + std::to_string(i), {3, 0, float(i)}, true));
     frame();
   }
-  EXPECT_EQ(world->movingStaticCount(), 1u);
+  for (std::size_t i = 0; i < posts.size(); ++i) posts[i]->transform().setPosition({0, 0, 30.f + 3.f * float(i)});
+  frame();
+  EXPECT_EQ(world->movingStaticCount(), StaticSet::kLeastReturning + 1);
   for (std::uint64_t i = 0; i < StaticSet::kSettleSteps + 1; ++i) frame();
   EXPECT_EQ(world->movingStaticCount(), 0u);
   engine.findByName("Player")->transform().setPosition({0, 0, 5.5f});
   EXPECT_EQ(frame(), (Pairs{pairOf("Player", "Saw")}));
+  engine.findByName("Player")->transform().setPosition({0, 0, 39.f});
+  EXPECT_EQ(frame(), (Pairs{pairOf("Player", "Post3")}));
 }
 
 TEST_F(MovingCollidersTest, AColliderTakenUnderABodyBelongsToItUntilTakenOut) {
