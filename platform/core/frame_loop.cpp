@@ -1,4 +1,5 @@
 // The frame: its steps in order, the per-frame step lists, and the application events.
+#include <bit>
 #include <exception>
 
 #include "platform/core/engine.h"
@@ -79,11 +80,21 @@ void Engine::runStep(StepLists::Step step, const char* handlerName, Handler hand
   // Sleepers that owe their updates are paid by the place the loop has reached (Engine::settle).
   const bool updates = step == StepLists::kUpdate && outer;
   if (updates) steps_.updatePhase = StepLists::UpdatePhase::kRunning;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!list[i].live) continue;
-    Component* c = list[i].component;
-    if (updates) steps_.updateCursor = i;
-    detail::guarded(handlerName, *c, [&] { handler(*c); });
+  // Word by word over the live bits; after each handler the rest of the word is read again,
+  // since a handler may start, stop or wake any later entry: each entry is looked at as it is
+  // when the loop reaches it, exactly as one test per entry would.
+  const std::size_t words = (count + 63) / 64;
+  for (std::size_t w = 0; w < words; ++w) {
+    const std::uint64_t inRange = (w + 1) * 64 <= count ? ~std::uint64_t(0) : (std::uint64_t(1) << (count % 64)) - 1;
+    std::uint64_t bits = steps_.liveWord(step, w) & inRange;
+    while (bits != 0) {
+      const int bit = std::countr_zero(bits);
+      const std::size_t i = w * 64 + std::size_t(bit);
+      Component* c = list[i].component;
+      if (updates) steps_.updateCursor = i;
+      detail::guarded(handlerName, *c, [&] { handler(*c); });
+      bits = bit == 63 ? 0 : steps_.liveWord(step, w) & inRange & (~std::uint64_t(0) << (bit + 1));
+    }
   }
   if (updates) steps_.updateCursor = count;
   if (outer) steps_.stepping = false;
