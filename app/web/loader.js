@@ -183,7 +183,7 @@
     var probe = document.createElement('canvas');
     return probe.getContext('webgl2', attributes);
   }
-  // The WebGL 2 the browser offers: null without one, else { software, renderer }.
+  // The WebGL 2 the browser offers: null without one, else { software, caveat, renderer }.
   function probeWebGL2() {
     try {
       var caveat = false;
