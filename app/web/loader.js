@@ -172,7 +172,7 @@
   var SOFTWARE_RENDERERS = /swiftshader|llvmpipe|softpipe|software|basic render/i;
   function rendererName(gl) {
     var name = String(gl.getParameter(gl.RENDERER) || '');
-    // Chromium and Safari give a masked name there; the debug extension has the real one.
+    // Some browsers give a masked name there; the debug extension has the real one.
     if (/^webkit webgl$/i.test(name)) {
       var info = gl.getExtension('WEBGL_debug_renderer_info');
       if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || name);
