@@ -91,8 +91,6 @@ mergeInto(LibraryManager.library, {
     else console.error('The game could not start: ' + text);
   },
 
-  // Call once, after the first frame has been drawn: the page takes its loading screen
-  // away and notes the time.
   plumvane_web_render_scale__sig: 'vf',
   plumvane_web_render_scale: function (scale) {
     if (typeof window === 'object' && window.plumvaneWeb) window.plumvaneWeb.renderScale = scale;
@@ -105,6 +103,15 @@ mergeInto(LibraryManager.library, {
     window.plumvaneWeb[key] = (window.plumvaneWeb[key] || 0) + 1;
   },
 
+  // 1 when the loader's probe found WebGL drawn on the CPU (see loader.js).
+  plumvane_web_webgl_in_software__sig: 'i',
+  plumvane_web_webgl_in_software: function () {
+    var webgl = PlumvaneState.webgl;
+    return (webgl && webgl.software) ? 1 : 0;
+  },
+
+  // Call once, after the first frame has been drawn: the page takes its loading screen
+  // away and notes the time.
   plumvane_web_first_frame_drawn__sig: 'v',
   plumvane_web_first_frame_drawn: function () {
     var hook = Module['plumvaneFirstFrame'];

@@ -36,6 +36,7 @@
     offline: null,
     turned: false,         // a phone on its side: the "turn your phone" screen is up
     updates: 0,            // checks for a newer build made by this page
+    webgl: null,           // { software, caveat, renderer }: what the WebGL 2 probe found
     // When each step of the start ended (performance.now()), for the load-time figures.
     startTimes: {}
   };
@@ -162,20 +163,46 @@
     loading.setAttribute('aria-valuenow', String(Math.round(fraction * 100)));
   }
 
-  // ---- WebGL 2 first: without it there is no point in downloading anything.
-  function hasWebGL2() {
+  // ---- WebGL 2 first: without it there is no point in downloading anything. The same probe
+  // tells whether the browser draws WebGL on the CPU (no GPU, or one it will not use), where
+  // smoothed edges cost every frame a multisample resolve in software: the program then asks
+  // for a drawing buffer without them (web_app.cpp). A browser reports that by refusing a
+  // context that asks for no major performance caveat; one that does not report it still
+  // names its renderer, and the software rasterisers have well-known names.
+  var SOFTWARE_RENDERERS = /swiftshader|llvmpipe|softpipe|software|basic render/i;
+  function rendererName(gl) {
+    var name = String(gl.getParameter(gl.RENDERER) || '');
+    // Some browsers give a masked name there; the debug extension has the real one.
+    if (/^webkit webgl$/i.test(name)) {
+      var info = gl.getExtension('WEBGL_debug_renderer_info');
+      if (info) name = String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL) || name);
+    }
+    return name;
+  }
+  function probeContext(attributes) {
+    var probe = document.createElement('canvas');
+    return probe.getContext('webgl2', attributes);
+  }
+  // The WebGL 2 the browser offers: null without one, else { software, caveat, renderer }.
+  function probeWebGL2() {
     try {
-      var probe = document.createElement('canvas');
-      var gl = probe.getContext('webgl2');
-      if (!gl) return false;
+      var caveat = false;
+      var gl = probeContext({ failIfMajorPerformanceCaveat: true });
+      if (!gl) {
+        caveat = true;
+        gl = probeContext({});
+        if (!gl) return null;
+      }
+      var renderer = rendererName(gl);
       var lose = gl.getExtension('WEBGL_lose_context');
       if (lose) lose.loseContext();
-      return true;
+      return { software: caveat || SOFTWARE_RENDERERS.test(renderer), caveat: caveat, renderer: renderer };
     } catch (e) {
-      return false;
+      return null;
     }
   }
-  if (typeof WebAssembly !== 'object' || !hasWebGL2()) {
+  var webgl = typeof WebAssembly === 'object' ? probeWebGL2() : null;
+  if (!webgl) {
     state.phase = 'no-webgl2';
     console.warn('WebGL 2 is not available in this browser.');
     showMessage('WebGL 2 is needed',
@@ -184,6 +211,7 @@
                 'and check that hardware acceleration is on.');
     return;
   }
+  state.webgl = webgl;
 
   // The module asks for its files by their plain names; they are served under hashed ones.
   function url(name) {

@@ -64,8 +64,10 @@ bool createContext(std::string* error) {
   attrs.depth = EM_TRUE;
   attrs.stencil = EM_FALSE;
   // Smoothed edges cost a multisampled drawing buffer. Screens of 2 or more device pixels per
-  // CSS pixel (nearly every phone) show no stairs worth that; a desktop screen does.
-  attrs.antialias = emscripten_get_device_pixel_ratio() < 2.0 ? EM_TRUE : EM_FALSE;
+  // CSS pixel (nearly every phone) show no stairs worth that; a desktop screen does, unless
+  // its browser draws on the CPU, where resolving the samples costs dropped frames.
+  const bool smoothing = emscripten_get_device_pixel_ratio() < 2.0 && plumvane_web_webgl_in_software() == 0;
+  attrs.antialias = smoothing ? EM_TRUE : EM_FALSE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_DEFAULT;
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = emscripten_webgl_create_context(kCanvas, &attrs);

@@ -54,6 +54,9 @@ void plumvane_web_first_frame_drawn(void);
 // The scale the world is drawn at, whenever the dynamic resolution changes it
 // (plumvaneWeb.renderScale, for the page's tests and a curious user's console).
 void plumvane_web_render_scale(float scale);
+// 1 when the browser draws WebGL on the CPU (no usable GPU): the page's probe found a major
+// performance caveat or a software rasteriser's name.
+int plumvane_web_webgl_in_software(void);
 // The WebGL context was lost (0) or restored (1): counted in plumvaneWeb.contextLosses and
 // plumvaneWeb.contextRestores.
 void plumvane_web_context_event(int restored);

@@ -1,7 +1,7 @@
 // Frames per second while the bot plays, on a phone held upright (390 x 844 CSS pixels) at
 // 3 and at 1 device pixels per CSS pixel: the gaps between requestAnimationFrame callbacks
-// over 10 s of play, printed as diagnostics with the canvas's drawing-buffer size and the
-// render scale the dynamic resolution settled on.
+// over 10 s of play, printed as diagnostics with the canvas's drawing-buffer size (and whether
+// it is multisampled) and the render scale the dynamic resolution settled on.
 //
 // The bar asserted (15 fps, PLUMVANE_FPS_FLOOR to change it) is far below the figures this
 // machine reaches when quiet (app/web/README.md has them), since it is shared by several
@@ -44,7 +44,8 @@ async function playAndMeasure(device, t) {
   const gaps = await pt.page.evaluate(measureFrames, SECONDS);
   const canvas = await pt.page.evaluate(() => {
     const c = document.getElementById('canvas');
-    return { width: c.width, height: c.height, scale: window.plumvaneWeb.renderScale ?? null };
+    return { width: c.width, height: c.height, scale: window.plumvaneWeb.renderScale ?? null,
+             smoothed: c.getContext('webgl2').getContextAttributes().antialias };
   });
   const total = gaps.reduce((a, b) => a + b, 0);
   const fps = (gaps.length * 1000) / total;
@@ -52,7 +53,8 @@ async function playAndMeasure(device, t) {
   const slow = gaps.filter((g) => g > 25).length;
   t.diagnostic(`${device.viewport.width}x${device.viewport.height} @${device.deviceScaleFactor}x: ${fps.toFixed(1)} fps over ` +
     `${(total / 1000).toFixed(1)} s (${gaps.length} frames, median gap ${median(gaps).toFixed(1)} ms = ${medianFps.toFixed(1)} fps, ` +
-    `${slow} gaps over 25 ms); canvas ${canvas.width}x${canvas.height}, render scale ${canvas.scale}`);
+    `${slow} gaps over 25 ms); canvas ${canvas.width}x${canvas.height}${canvas.smoothed ? ' multisampled' : ''}, ` +
+    `render scale ${canvas.scale}`);
   assert.ok(pt.events('level', (l) => l.state === 'Begin').length >= 1, 'the level was played');
   assert.deepEqual(pt.errors, []);
   await pt.close();
