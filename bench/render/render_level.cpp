@@ -185,6 +185,7 @@ int main(int argc, char** argv) {
 
   Figures simulate, build, draw, present, whole;
   std::size_t mostMeshes = 0, mostOverlay = 0;
+  int mostDrawCalls = 0, mostTriangles = 0;
   for (std::uint64_t frame = 1; !session.over(); ++frame) {
     Clock::time_point t0 = Clock::now();
     session.frame(1.0 / 60.0);
@@ -204,12 +205,15 @@ int main(int argc, char** argv) {
     whole.add(std::chrono::duration<double>(t3 - t0).count());
     mostMeshes = std::max(mostMeshes, renderSystem->frame().meshes.size());
     mostOverlay = std::max(mostOverlay, renderSystem->frame().overlay.size());
+    mostDrawCalls = std::max(mostDrawCalls, renderer.lastStats().drawCalls);
+    mostTriangles = std::max(mostTriangles, renderer.lastStats().meshTriangles);
   }
   session.finish();
 
   std::printf("%s, %dx%d, %d samples, %zu frames timed, on %s\n", level.empty() ? "first level" : level.c_str(),
               g.framebufferWidth, g.framebufferHeight, msaa, draw.values.size(), renderer.deviceName().c_str());
-  std::printf("  (up to %zu meshes and %zu overlay items a frame)\n", mostMeshes, mostOverlay);
+  std::printf("  (up to %zu meshes of %d triangles, %d draw calls and %zu overlay items a frame)\n", mostMeshes,
+              mostTriangles, mostDrawCalls, mostOverlay);
   report("simulate", simulate);
   report("build", build);
   report("draw", draw);

@@ -5,6 +5,7 @@
 
 #include "platform/render/canvas_scaling.h"
 #include "platform/render/projection.h"
+#include "platform/render/shaped_meshes.h"
 #include "platform/render/text_layout.h"
 
 namespace engine::render {
@@ -101,7 +102,7 @@ bool mirrors(const Mat4& a) {
 
 // The detail level of a mesh as this frame's camera sees it.
 std::uint8_t detailOf(const MeshDraw& m, const Camera& camera, int screenHeight) {
-  if (m.mesh != MeshKind::Sphere && m.mesh != MeshKind::Capsule && m.mesh != MeshKind::Cylinder) return 0;
+  if (meshDetailLevelFor(m.mesh, 0.f, 1) == 0) return 0;  // one cut only
   const float depth = viewDepth(camera, {m.model.m[3][0], m.model.m[3][1], m.model.m[3][2]});
   if (depth <= 1e-3f) return 0;
   auto axis = [&](int c) { return Vec3{m.model.m[c][0], m.model.m[c][1], m.model.m[c][2]}.length(); };
@@ -153,14 +154,34 @@ MeshDetail meshDetailAt(int level) {
   }
 }
 
+MeshData buildMeshAtDetail(MeshKind mesh, int level) {
+  // The low cuts, coarser: 10 segments and 6 rings, then 6 and 4.
+  const MeshDetail low = level >= 2 ? MeshDetail{.segments = 6, .rings = 4} : meshDetailAt(2);
+  switch (mesh) {
+    case MeshKind::Sphere:
+    case MeshKind::Capsule:
+    case MeshKind::Cylinder: return buildMesh(mesh, meshDetailAt(level));
+    case MeshKind::LowSphere: return level > 0 ? buildMesh(MeshKind::Sphere, low) : buildShapedMesh(mesh);
+    case MeshKind::LowCapsule: return level > 0 ? buildMesh(MeshKind::Capsule, low) : buildShapedMesh(mesh);
+    case MeshKind::LowCylinder: return level > 0 ? buildMesh(MeshKind::Cylinder, low) : buildShapedMesh(mesh);
+    default: return buildMesh(mesh);
+  }
+}
+
 int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight) {
-  if (mesh != MeshKind::Sphere && mesh != MeshKind::Capsule && mesh != MeshKind::Cylinder) return 0;
   // Thresholds as fractions of the screen's height: 1% and 3% (19 and 58 pixels of 1920),
-  // where 10 and 16 segments stray from the circle by under a pixel.
+  // where 10 and 16 segments stray from the circle by under a pixel; for the low cuts, which
+  // have 16 segments already, 1% and 0.36% (7 pixels), where 6 segments stray by under one.
   const float h = static_cast<float>(std::max(screenHeight, 1));
-  if (radiusPixels < 0.01f * h) return 2;
-  if (radiusPixels < 0.03f * h) return 1;
-  return 0;
+  switch (mesh) {
+    case MeshKind::Sphere:
+    case MeshKind::Capsule:
+    case MeshKind::Cylinder: return radiusPixels < 0.01f * h ? 2 : radiusPixels < 0.03f * h ? 1 : 0;
+    case MeshKind::LowSphere:
+    case MeshKind::LowCapsule:
+    case MeshKind::LowCylinder: return radiusPixels < 0.0036f * h ? 2 : radiusPixels < 0.01f * h ? 1 : 0;
+    default: return 0;
+  }
 }
 
 void normalMatrixOf(const Mat4& model, float out[9]) {

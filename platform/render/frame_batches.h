@@ -57,9 +57,13 @@ struct MeshInstance {
 // across looks as round with a quarter of the triangles, and a software rasteriser spends much
 // of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); the
 // coarser levels are chosen where their outline strays from the true curve by about a pixel at
-// most. Boxes, planes and quads have one level.
+// most. The low-cut meshes (shaped_meshes.h) start coarser and go coarser still. Boxes,
+// planes, quads and cones have one level.
 inline constexpr int kMeshDetailLevels = 3;
+// The cuts of the sphere, capsule and cylinder.
 [[nodiscard]] MeshDetail meshDetailAt(int level);
+// The mesh as drawn at `level`; a kind with one level gives that one at every level.
+[[nodiscard]] MeshData buildMeshAtDetail(MeshKind mesh, int level);
 // The level for a mesh whose bounding radius covers `radiusPixels` of a screen `screenHeight`
 // pixels tall (the reference screen's 1920, or any other).
 [[nodiscard]] int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight);
