@@ -27,6 +27,9 @@
 namespace engine {
 class Engine;
 class Object;
+namespace ui {
+class Canvas;
+}
 }  // namespace engine
 
 namespace engine::render {
@@ -80,6 +83,11 @@ class SceneCulling {
   // are found, so the walk culls by this one and is walked again if the two differ.
   Fog lastFog{.enabled = false};
   bool hasLastFog = false;
+
+  // The user interface's canvases (Engine::findAll) as of the structure version beside them
+  // (the largest value: none found yet).
+  std::vector<ui::Canvas*> canvases;
+  std::uint64_t canvasesVersion = ~std::uint64_t{0};
 
  private:
   class ChildIndex;

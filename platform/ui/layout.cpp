@@ -163,19 +163,28 @@ bool containsScreenPoint(const Object& object, Vec2 screenPoint) {
 }
 
 std::vector<GraphicItem> shownGraphics(const Engine& engine) {
-  struct RootEntry {
-    Canvas* canvas;
-    std::size_t order;
-  };
-  std::vector<RootEntry> roots;
   // The canvases come from the engine's index of components by type, in the depth-first order a
   // walk of every object would visit them: the hit test runs in every frame a finger is down, and
   // a level holds far more objects than canvases.
   std::vector<Canvas*> canvases;
   engine.findAll<Canvas>(canvases, false);
+  std::vector<GraphicItem> out;
+  shownGraphics(engine, canvases, {}, out);
+  return out;
+}
+
+void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
+                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out) {
+  out.clear();
+  struct RootEntry {
+    Canvas* canvas;
+    std::size_t order;
+  };
+  std::vector<RootEntry> roots;
   for (Canvas* c : canvases) {
     const Object& o = c->object();
-    if (liveCanvasOn(o) == c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
+    // The caller's test first: it is cheaper than finding the root of a canvas it turns down.
+    if ((!wanted || wanted(*c)) && liveCanvasOn(o) == c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
     const int la = a.canvas->isScreenOverlay() ? 1 : 0, lb = b.canvas->isScreenOverlay() ? 1 : 0;
@@ -183,7 +192,6 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
 
-  std::vector<GraphicItem> out;
   for (const RootEntry& root : roots) {
     Object& rootObject = root.canvas->object();
     if (!isShownOnCanvas(rootObject)) continue;
@@ -209,7 +217,6 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
     };
     walk(rootObject);
   }
-  return out;
 }
 
 }  // namespace engine::ui
