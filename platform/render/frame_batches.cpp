@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/render/canvas_scaling.h"
 #include "platform/render/projection.h"
@@ -17,6 +18,7 @@ constexpr float kEdgeMargin = 1.f;
 constexpr float kParticleSoftness = 0.5f;
 // Shadows float a little over the ground so they do not flicker against it.
 constexpr float kShadowLift = 0.02f;
+constexpr float kHuge = 1e30f;
 
 void pushQuad(std::vector<UiVertex>& out, const UiVertex corners[4]) { out.insert(out.end(), corners, corners + 4); }
 
@@ -104,7 +106,7 @@ bool mirrors(const Mat4& a) {
 std::uint8_t detailOf(const MeshDraw& m, const Camera& camera, int screenHeight) {
   if (meshDetailLevelFor(m.mesh, 0.f, 1) == 0) return 0;  // one cut only
   const float depth = viewDepth(camera, {m.model.m[3][0], m.model.m[3][1], m.model.m[3][2]});
-  if (depth <= 1e-3f) return 0;
+  if (depth <= 1e-3f) return static_cast<std::uint8_t>(meshDetailLevelFor(m.mesh, kHuge, screenHeight));
   auto axis = [&](int c) { return Vec3{m.model.m[c][0], m.model.m[c][1], m.model.m[c][2]}.length(); };
   // Half the mesh's width across its widest axis: the curve's radius as drawn.
   const float radius = 0.5f * std::max({axis(0), axis(1), axis(2)});
@@ -150,38 +152,53 @@ MeshDetail meshDetailAt(int level) {
   switch (level) {
     case 1: return {.segments = 16, .rings = 8};
     case 2: return {.segments = 10, .rings = 6};
+    case 3: return {.segments = 6, .rings = 4};
+    case 4: return {.segments = 4, .rings = 3};
     default: return {};
   }
 }
 
-MeshData buildMeshAtDetail(MeshKind mesh, int level) {
-  // The low cuts, coarser: 10 segments and 6 rings, then 6 and 4.
-  const MeshDetail low = level >= 2 ? MeshDetail{.segments = 6, .rings = 4} : meshDetailAt(2);
+namespace {
+
+// The primitive a curved kind is cut from, and the first level it is drawn at.
+struct CurvedKind {
+  MeshKind primitive;
+  int firstLevel;
+};
+std::optional<CurvedKind> curvedKindOf(MeshKind mesh) {
   switch (mesh) {
     case MeshKind::Sphere:
     case MeshKind::Capsule:
-    case MeshKind::Cylinder: return buildMesh(mesh, meshDetailAt(level));
-    case MeshKind::LowSphere: return level > 0 ? buildMesh(MeshKind::Sphere, low) : buildShapedMesh(mesh);
-    case MeshKind::LowCapsule: return level > 0 ? buildMesh(MeshKind::Capsule, low) : buildShapedMesh(mesh);
-    case MeshKind::LowCylinder: return level > 0 ? buildMesh(MeshKind::Cylinder, low) : buildShapedMesh(mesh);
-    default: return buildMesh(mesh);
+    case MeshKind::Cylinder: return CurvedKind{mesh, 0};
+    case MeshKind::LowSphere: return CurvedKind{MeshKind::Sphere, 1};
+    case MeshKind::LowCapsule: return CurvedKind{MeshKind::Capsule, 1};
+    case MeshKind::LowCylinder: return CurvedKind{MeshKind::Cylinder, 1};
+    case MeshKind::Cone: return CurvedKind{MeshKind::Cone, 1};
+    default: return std::nullopt;
   }
 }
 
+}  // namespace
+
+MeshData buildMeshAtDetail(MeshKind mesh, int level) {
+  const std::optional<CurvedKind> curved = curvedKindOf(mesh);
+  if (!curved) return buildMesh(mesh);
+  const MeshDetail cut = meshDetailAt(std::clamp(level, curved->firstLevel, kMeshDetailLevels - 1));
+  return curved->primitive == MeshKind::Cone ? buildCone(cut.segments) : buildMesh(curved->primitive, cut);
+}
+
 int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight) {
-  // Thresholds as fractions of the screen's height: 1% and 3% (19 and 58 pixels of 1920),
-  // where 10 and 16 segments stray from the circle by under a pixel; for the low cuts, which
-  // have 16 segments already, 1% and 0.36% (7 pixels), where 6 segments stray by under one.
+  const std::optional<CurvedKind> curved = curvedKindOf(mesh);
+  if (!curved) return 0;
+  // Thresholds as fractions of the screen's height, 3%, 1%, 0.36% and 0.18% (58, 19, 7 and 3.4
+  // pixels of 1920): under them 16, 10, 6 and 4 segments stray from the circle by under a pixel.
   const float h = static_cast<float>(std::max(screenHeight, 1));
-  switch (mesh) {
-    case MeshKind::Sphere:
-    case MeshKind::Capsule:
-    case MeshKind::Cylinder: return radiusPixels < 0.01f * h ? 2 : radiusPixels < 0.03f * h ? 1 : 0;
-    case MeshKind::LowSphere:
-    case MeshKind::LowCapsule:
-    case MeshKind::LowCylinder: return radiusPixels < 0.0036f * h ? 2 : radiusPixels < 0.01f * h ? 1 : 0;
-    default: return 0;
-  }
+  const int level = radiusPixels < 0.0018f * h   ? 4
+                    : radiusPixels < 0.0036f * h ? 3
+                    : radiusPixels < 0.01f * h   ? 2
+                    : radiusPixels < 0.03f * h   ? 1
+                                                 : 0;
+  return std::max(level, curved->firstLevel);
 }
 
 void normalMatrixOf(const Mat4& model, float out[9]) {

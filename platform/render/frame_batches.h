@@ -55,12 +55,13 @@ struct MeshInstance {
 
 // How finely a curved mesh is cut, by how big it is on the screen: a sphere a few dozen pixels
 // across looks as round with a quarter of the triangles, and a software rasteriser spends much
-// of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); the
-// coarser levels are chosen where their outline strays from the true curve by about a pixel at
-// most. The low-cut meshes (shaped_meshes.h) start coarser and go coarser still. Boxes,
-// planes, quads and cones have one level.
-inline constexpr int kMeshDetailLevels = 3;
-// The cuts of the sphere, capsule and cylinder.
+// of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); each
+// coarser level is chosen where its outline strays from the true curve by about a pixel at
+// most. The low-cut meshes (shaped_meshes.h) and the cone start at level 1, which is their
+// own cut. Boxes, planes and quads have one level.
+inline constexpr int kMeshDetailLevels = 5;
+// The cut at each level: 32 segments round and 16 rings, then 16 and 8, 10 and 6, 6 and 4, 4
+// and 3.
 [[nodiscard]] MeshDetail meshDetailAt(int level);
 // The mesh as drawn at `level`; a kind with one level gives that one at every level.
 [[nodiscard]] MeshData buildMeshAtDetail(MeshKind mesh, int level);
