@@ -10,6 +10,8 @@
 // engine cannot pin on an object, drops everything kept. A wide object is indexed only where
 // nothing above it is posed, and is indexed afresh when it moves or its children change.
 //
+// It also keeps the user interface's list of canvases for the frame's overlay (world_frame.h).
+//
 // A front-end opts in (RenderSystem::setCulling). The draw step reaches it only through its
 // virtual calls, so a front-end that never makes one (the browser page, which keeps to a
 // download budget) links none of it.

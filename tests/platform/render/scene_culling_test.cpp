@@ -22,6 +22,9 @@
 #include "platform/render/subtree_bounds.h"
 #include "platform/render/view_volume.h"
 #include "platform/render/world_frame.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -51,6 +54,12 @@ void expectSameFrame(const RenderFrame& culled, const RenderFrame& full, int fra
   EXPECT_TRUE(culled.lighting.direction == full.lighting.direction && culled.lighting.color == full.lighting.color)
       << "frame " << frame;
   EXPECT_TRUE(culled.fog.enabled == full.fog.enabled && culled.fog.end == full.fog.end) << "frame " << frame;
+  // The labels: the culled walk keeps its list of canvases from frame to frame.
+  ASSERT_EQ(culled.overlay.size(), full.overlay.size()) << "frame " << frame;
+  for (std::size_t i = 0; i < full.overlay.size(); ++i) {
+    const auto *a = std::get_if<OverlayText>(&culled.overlay[i]), *b = std::get_if<OverlayText>(&full.overlay[i]);
+    ASSERT_TRUE(a && b && a->text == b->text && a->rect == b->rect) << "frame " << frame << ", overlay item " << i;
+  }
 }
 
 class SceneCullingTest : public ::testing::Test {
@@ -94,6 +103,22 @@ class SceneCullingTest : public ::testing::Test {
         a.controllerPath = "animation/figure.json";
         item.setActive(true);
         a.setTrigger(i % 8 == 0 ? "Attack" : "Run");
+        // Its number on a plate over its head, as the characters carry theirs.
+        Object& plate = engine.createObject("Plate", item.transform());
+        plate.transform().setLocalPosition({0.f, 2.6f, 0.f});
+        plate.transform().setLocalScale({0.01f, 0.01f, 0.01f});
+        plate.setActive(false);  // the canvas's fields first, as content sets them
+        ui::Canvas& canvas = plate.add<ui::Canvas>();
+        canvas.renderMode = ui::RenderMode::WorldSpace;
+        canvas.size = {300.f, 100.f};
+        plate.setActive(true);
+        Object& label = engine.createObject("Label", plate.transform());
+        label.setActive(false);
+        label.add<ui::RectTransform>().setSizeDelta({300.f, 100.f});
+        ui::Text& text = label.add<ui::Text>();
+        label.setActive(true);
+        text.setText("Lv." + std::to_string(i));
+        text.setFontSize(60.f);
         break;
       }
       case 1: {
@@ -169,6 +194,7 @@ TEST_F(SceneCullingTest, ACulledWalkDrawsExactlyWhatTheWholeWalkDraws) {
     buildWorldFrame(engine, full);
     ASSERT_NO_FATAL_FAILURE(expectSameFrame(culled, full, frame));
     ASSERT_FALSE(full.meshes.empty());
+    ASSERT_FALSE(full.overlay.empty());
     leftOutMost = std::max(leftOutMost, culling.childrenLeftOut());
     if (frame == 2) {  // the first frame walks everything: no fog was known yet
       EXPECT_GT(culling.childrenLeftOut(), 250u) << "most of the row lies past the fog or behind the camera";
