@@ -22,9 +22,7 @@
 #include "platform/render/subtree_bounds.h"
 #include "platform/render/view_volume.h"
 #include "platform/render/world_frame.h"
-#include "platform/ui/canvas.h"
-#include "platform/ui/rect_transform.h"
-#include "platform/ui/text.h"
+#include "world_label.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -106,19 +104,7 @@ class SceneCullingTest : public ::testing::Test {
         // Its number on a plate over its head, as the characters carry theirs.
         Object& plate = engine.createObject("Plate", item.transform());
         plate.transform().setLocalPosition({0.f, 2.6f, 0.f});
-        plate.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-        plate.setActive(false);  // the canvas's fields first, as content sets them
-        ui::Canvas& canvas = plate.add<ui::Canvas>();
-        canvas.renderMode = ui::RenderMode::WorldSpace;
-        canvas.size = {300.f, 100.f};
-        plate.setActive(true);
-        Object& label = engine.createObject("Label", plate.transform());
-        label.setActive(false);
-        label.add<ui::RectTransform>().setSizeDelta({300.f, 100.f});
-        ui::Text& text = label.add<ui::Text>();
-        label.setActive(true);
-        text.setText("Lv." + std::to_string(i));
-        text.setFontSize(60.f);
+        (void)world_label::makePlate(engine, plate, "Lv." + std::to_string(i));
         break;
       }
       case 1: {
