@@ -33,6 +33,7 @@
 #include "app/common/session.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/render_quality.h"
+#include "bench/level-scale/allocation_counter.h"
 #include "bench/level-scale/generated_level.h"
 #include "platform/camera/screen.h"
 #include "platform/content/content_files.h"
@@ -183,13 +184,15 @@ int main(int argc, char** argv) {
   }
   engine::render::Renderer& renderer = renderSystem->renderer();
 
-  Figures simulate, build, draw, present, whole;
+  Figures simulate, build, draw, present, whole, allocations;
   std::size_t mostMeshes = 0, mostOverlay = 0;
   int mostDrawCalls = 0, mostTriangles = 0;
   for (std::uint64_t frame = 1; !session.over(); ++frame) {
+    const std::uint64_t allocatedBefore = bench::allocationsSoFar();
     Clock::time_point t0 = Clock::now();
     session.frame(1.0 / 60.0);
     Clock::time_point t1 = Clock::now();
+    const std::uint64_t allocatedInFrame = bench::allocationsSoFar() - allocatedBefore;
     renderer.finish();
     Clock::time_point t2 = Clock::now();
     window.swap();
@@ -203,6 +206,7 @@ int main(int argc, char** argv) {
     draw.add(built + submitted + finished);
     present.add(std::chrono::duration<double>(t3 - t2).count());
     whole.add(std::chrono::duration<double>(t3 - t0).count());
+    allocations.values.push_back(static_cast<double>(allocatedInFrame));
     mostMeshes = std::max(mostMeshes, renderSystem->frame().meshes.size());
     mostOverlay = std::max(mostOverlay, renderSystem->frame().overlay.size());
     mostDrawCalls = std::max(mostDrawCalls, renderer.lastStats().drawCalls);
@@ -214,6 +218,8 @@ int main(int argc, char** argv) {
               g.framebufferWidth, g.framebufferHeight, msaa, draw.values.size(), renderer.deviceName().c_str());
   std::printf("  (up to %zu meshes of %d triangles, %d draw calls and %zu overlay items a frame)\n", mostMeshes,
               mostTriangles, mostDrawCalls, mostOverlay);
+  std::printf("  heap allocations in a frame (simulated and drawn): median %.0f, p95 %.0f, most %.0f\n", allocations.at(0.5),
+              allocations.at(0.95), allocations.worst());
   report("simulate", simulate);
   report("build", build);
   report("draw", draw);

@@ -230,7 +230,11 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
 
   // Meshes: transparent ones by the depth of their origin, far first; equal depths keep
   // frame order so that layered decals stay stable from frame to frame.
-  std::vector<std::pair<float, std::uint32_t>> byDepth;
+  // Sorted with their index as the last key, the same order a stable sort gives, without the
+  // buffer a stable sort takes for itself each frame.
+  std::vector<std::pair<float, std::uint32_t>>& byDepth = byDepth_;
+  byDepth.clear();
+  const auto farFirst = [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; };
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& m = frame.meshes[i];
     if (m.color.a <= 0.f) continue;
@@ -239,22 +243,24 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
     else
       opaqueMeshes.push_back(i);
   }
-  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(byDepth.begin(), byDepth.end(), farFirst);
   for (const auto& [depth, index] : byDepth) transparentMeshes.push_back(index);
 
   instances.clear();
   opaqueRuns.clear();
   transparentRuns.clear();
-  std::vector<std::uint32_t> grouped = opaqueMeshes;
+  std::vector<std::uint32_t>& grouped = grouped_;
+  grouped.assign(opaqueMeshes.begin(), opaqueMeshes.end());
   auto key = [&](std::uint32_t i) {
     const MeshDraw& m = frame.meshes[i];
     return static_cast<int>(m.mesh) * 4 + (m.doubleSided ? 2 : 0) + (mirrors(m.model) ? 1 : 0);
   };
   details_.resize(frame.meshes.size());
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) details_[i] = detailOf(frame.meshes[i], camera, screenHeight);
-  std::stable_sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) {
+  std::sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) {
     const int ka = key(a), kb = key(b);
-    return ka != kb ? ka < kb : details_[a] < details_[b];
+    if (ka != kb) return ka < kb;
+    return details_[a] != details_[b] ? details_[a] < details_[b] : a < b;
   });
   appendRuns(frame, grouped, details_, instances, opaqueRuns);
   appendRuns(frame, transparentMeshes, details_, instances, transparentRuns);
@@ -274,7 +280,7 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
   for (std::uint32_t i = 0; i < frame.particles.size(); ++i)
     if (frame.particles[i].size > 0.f && frame.particles[i].color.a > 0.f)
       byDepth.push_back({viewDepth(camera, frame.particles[i].position), i});
-  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(byDepth.begin(), byDepth.end(), farFirst);
   for (const auto& [depth, index] : byDepth) {
     const Particle& p = frame.particles[index];
     float half = p.size * 0.5f;

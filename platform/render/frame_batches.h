@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/math/color.h"
@@ -104,6 +105,8 @@ struct FrameBatches {
 
  private:
   std::vector<std::uint8_t> details_;  // per frame mesh, its detail level
+  std::vector<std::pair<float, std::uint32_t>> byDepth_;  // scratch: depth and index
+  std::vector<std::uint32_t> grouped_;                    // scratch: opaque meshes by run
 };
 
 // The 3 x 3 matrix that carries a model's normals to world space, column-major: the

@@ -31,6 +31,7 @@ class Engine;
 class Object;
 namespace ui {
 class Canvas;
+struct GraphicItem;
 }
 }  // namespace engine
 
@@ -90,6 +91,8 @@ class SceneCulling {
   // (the largest value: none found yet).
   std::vector<ui::Canvas*> canvases;
   std::uint64_t canvasesVersion = ~std::uint64_t{0};
+  // The frame's shown graphics, refilled each frame in the same storage.
+  std::vector<ui::GraphicItem> shown;
 
  private:
   class ChildIndex;

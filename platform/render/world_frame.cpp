@@ -359,7 +359,8 @@ void addInterface(const Engine& engine, RenderFrame& frame, SceneCulling* cullin
   // it is left out before it is laid out.
   const float fogEnd = frame.fog.enabled && frame.fog.end > 0.f ? frame.fog.end : 0.f;
   const Vec3 eye = frame.camera.position;
-  std::vector<ui::GraphicItem> items;
+  std::vector<ui::GraphicItem> fresh;
+  std::vector<ui::GraphicItem>& items = culling ? culling->shown : fresh;
   ui::shownGraphics(
       engine, *canvases,
       [fogEnd, eye](const ui::Canvas& root) {

@@ -15,17 +15,20 @@ namespace {
 
 // A canvas that is being removed counts as gone already, so what it carried disappears in the
 // frame of the removal.
-Canvas* liveCanvasOn(const Object& o) {
-  for (Canvas* c : o.getAll<Canvas>())
-    if (!c->isMarkedForDestruction()) return c;
-  return nullptr;
+// The first T on the object that is not being removed, found without the list getAll makes:
+// the draw step asks this of every canvas in sight each frame.
+template <class T>
+T* firstLive(const Object& o) {
+  T* found = nullptr;
+  o.forEachComponent<T>([&](T& c) {
+    if (!found && !c.isMarkedForDestruction()) found = &c;
+  });
+  return found;
 }
 
-RectTransform* rectOn(const Object& o) {
-  for (RectTransform* r : o.getAll<RectTransform>())
-    if (!r->isMarkedForDestruction()) return r;
-  return nullptr;
-}
+Canvas* liveCanvasOn(const Object& o) { return firstLive<Canvas>(o); }
+
+RectTransform* rectOn(const Object& o) { return firstLive<RectTransform>(o); }
 
 // Lays out the chain from the top down, so every ancestor is where its anchors put it.
 void layoutChain(Object& o) {
@@ -195,14 +198,15 @@ void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
   for (const RootEntry& root : roots) {
     Object& rootObject = root.canvas->object();
     if (!isShownOnCanvas(rootObject)) continue;
-    // Depth first in sibling order; a disabled canvas inside hides its subtree.
-    std::function<void(Object&)> walk = [&](Object& o) {
+    // Depth first in sibling order; a disabled canvas inside hides its subtree. Laying out
+    // changes no object's components or children, so their lists are read as they stand.
+    auto walk = [&](auto& self, Object& o) -> void {
       if (!o.activeSelf()) return;
       if (Canvas* c = liveCanvasOn(o); c && !c->enabled()) return;
-      for (Graphic* g : o.getAll<Graphic>()) {
-        if (!g->enabled() || g->isMarkedForDestruction()) continue;
+      o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (!g.enabled() || g.isMarkedForDestruction()) return;
         GraphicItem item;
-        item.graphic = g;
+        item.graphic = &g;
         item.rootCanvas = root.canvas;
         item.overlay = root.canvas->isScreenOverlay();
         if (std::optional<ScreenQuad> q = screenQuadOf(o)) {
@@ -210,12 +214,12 @@ void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
           item.onScreen = true;
         }
         out.push_back(item);
-      }
-      std::vector<ObjectId> children = o.transform().childIds();
-      for (ObjectId id : children)
-        if (Object* child = engine.object(id)) walk(*child);
+      });
+      const std::vector<ObjectId>& children = o.transform().childIds();
+      for (std::size_t i = 0; i < children.size(); ++i)
+        if (Object* child = engine.object(children[i])) self(self, *child);
     };
-    walk(rootObject);
+    walk(walk, rootObject);
   }
 }
 
