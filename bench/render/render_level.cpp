@@ -8,7 +8,9 @@
 //   draw      build + submitting to the renderer + waiting for the GPU to finish it
 // Presenting (the buffer swap) is the window system's and is timed on its own. The figures
 // are medians, 95th percentiles and the worst frame, in milliseconds, over all frames after
-// the first ten (which load the scene and compile shaders).
+// the first ten (which load the scene and compile shaders). It also prints the most meshes,
+// triangles and draw calls of a frame, and the heap allocations of each frame, simulated and
+// drawn (the scale benchmark's counter, bench/level-scale/allocation_counter.h).
 //
 //   bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE] [--level FILE]
 //   bench_render_level --write-scale-level N FILE
