@@ -8,7 +8,9 @@
 //   draw      build + submitting to the renderer + waiting for the GPU to finish it
 // Presenting (the buffer swap) is the window system's and is timed on its own. The figures
 // are medians, 95th percentiles and the worst frame, in milliseconds, over all frames after
-// the first ten (which load the scene and compile shaders).
+// the first ten (which load the scene and compile shaders). It also prints the most meshes,
+// triangles and draw calls of a frame, and the heap allocations of each frame, simulated and
+// drawn (the scale benchmark's counter, bench/level-scale/allocation_counter.h).
 //
 //   bench_render_level [--screen WxH] [--msaa N] [--frames N] [--replay FILE] [--level FILE]
 //   bench_render_level --write-scale-level N FILE
@@ -33,6 +35,7 @@
 #include "app/common/session.h"
 #include "app/desktop/desktop_window.h"
 #include "app/desktop/render_quality.h"
+#include "bench/level-scale/allocation_counter.h"
 #include "bench/level-scale/generated_level.h"
 #include "platform/camera/screen.h"
 #include "platform/content/content_files.h"
@@ -183,12 +186,15 @@ int main(int argc, char** argv) {
   }
   engine::render::Renderer& renderer = renderSystem->renderer();
 
-  Figures simulate, build, draw, present, whole;
+  Figures simulate, build, draw, present, whole, allocations;
   std::size_t mostMeshes = 0, mostOverlay = 0;
+  int mostDrawCalls = 0, mostTriangles = 0;
   for (std::uint64_t frame = 1; !session.over(); ++frame) {
+    const std::uint64_t allocatedBefore = bench::allocationsSoFar();
     Clock::time_point t0 = Clock::now();
     session.frame(1.0 / 60.0);
     Clock::time_point t1 = Clock::now();
+    const std::uint64_t allocatedInFrame = bench::allocationsSoFar() - allocatedBefore;
     renderer.finish();
     Clock::time_point t2 = Clock::now();
     window.swap();
@@ -202,14 +208,20 @@ int main(int argc, char** argv) {
     draw.add(built + submitted + finished);
     present.add(std::chrono::duration<double>(t3 - t2).count());
     whole.add(std::chrono::duration<double>(t3 - t0).count());
+    allocations.values.push_back(static_cast<double>(allocatedInFrame));
     mostMeshes = std::max(mostMeshes, renderSystem->frame().meshes.size());
     mostOverlay = std::max(mostOverlay, renderSystem->frame().overlay.size());
+    mostDrawCalls = std::max(mostDrawCalls, renderer.lastStats().drawCalls);
+    mostTriangles = std::max(mostTriangles, renderer.lastStats().meshTriangles);
   }
   session.finish();
 
   std::printf("%s, %dx%d, %d samples, %zu frames timed, on %s\n", level.empty() ? "first level" : level.c_str(),
               g.framebufferWidth, g.framebufferHeight, msaa, draw.values.size(), renderer.deviceName().c_str());
-  std::printf("  (up to %zu meshes and %zu overlay items a frame)\n", mostMeshes, mostOverlay);
+  std::printf("  (up to %zu meshes of %d triangles, %d draw calls and %zu overlay items a frame)\n", mostMeshes,
+              mostTriangles, mostDrawCalls, mostOverlay);
+  std::printf("  heap allocations in a frame (simulated and drawn): median %.0f, p95 %.0f, most %.0f\n", allocations.at(0.5),
+              allocations.at(0.95), allocations.worst());
   report("simulate", simulate);
   report("build", build);
   report("draw", draw);

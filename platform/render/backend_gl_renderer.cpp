@@ -114,7 +114,7 @@ class GlRenderer final : public Renderer {
     for (int k = 0; k < kMeshKinds; ++k)
       for (int d = 0; d < kMeshDetailLevels; ++d)
         if (d == 0 || meshDetailLevelFor(static_cast<MeshKind>(k), 0.f, 1) > 0)  // the kinds with coarser cuts
-          uploadMesh(static_cast<MeshKind>(k), meshDetailAt(d), meshes_[k][d]);
+          uploadMesh(buildMeshAtDetail(static_cast<MeshKind>(k), d), meshes_[k][d]);
     createStreams();
     if (atlas_) createAtlasTexture();
     if (config.msaaSamples > 1) {
@@ -319,8 +319,7 @@ class GlRenderer final : public Renderer {
     upscaleProgram_.world = u(upscaleProgram_.id, "u_world");
   }
 
-  void uploadMesh(MeshKind kind, const MeshDetail& detail, GpuMesh& gpu) {
-    MeshData data = buildMesh(kind, detail);
+  void uploadMesh(const MeshData& data, GpuMesh& gpu) {
     glGenVertexArrays(1, &gpu.vao);
     glGenBuffers(1, &gpu.vbo);
     glGenBuffers(1, &gpu.ibo);
@@ -564,6 +563,7 @@ class GlRenderer final : public Renderer {
                           reinterpret_cast<const void*>(base + offsetof(MeshInstance, unlit)));
     glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(run.count));
     ++stats_.drawCalls;
+    stats_.meshTriangles += gpu.indexCount / 3 * static_cast<int>(run.count);
   }
 
   void drawSprites(const RenderFrame& f, const Mat4& viewProj, const std::vector<SpriteVertex>& vertices, bool fogFades) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/render/canvas_scaling.h"
 #include "platform/render/projection.h"
+#include "platform/render/shaped_meshes.h"
 #include "platform/render/text_layout.h"
 
 namespace engine::render {
@@ -16,6 +18,7 @@ constexpr float kEdgeMargin = 1.f;
 constexpr float kParticleSoftness = 0.5f;
 // Shadows float a little over the ground so they do not flicker against it.
 constexpr float kShadowLift = 0.02f;
+constexpr float kHuge = 1e30f;
 
 void pushQuad(std::vector<UiVertex>& out, const UiVertex corners[4]) { out.insert(out.end(), corners, corners + 4); }
 
@@ -101,9 +104,9 @@ bool mirrors(const Mat4& a) {
 
 // The detail level of a mesh as this frame's camera sees it.
 std::uint8_t detailOf(const MeshDraw& m, const Camera& camera, int screenHeight) {
-  if (m.mesh != MeshKind::Sphere && m.mesh != MeshKind::Capsule && m.mesh != MeshKind::Cylinder) return 0;
+  if (meshDetailLevelFor(m.mesh, 0.f, 1) == 0) return 0;  // one cut only
   const float depth = viewDepth(camera, {m.model.m[3][0], m.model.m[3][1], m.model.m[3][2]});
-  if (depth <= 1e-3f) return 0;
+  if (depth <= 1e-3f) return static_cast<std::uint8_t>(meshDetailLevelFor(m.mesh, kHuge, screenHeight));
   auto axis = [&](int c) { return Vec3{m.model.m[c][0], m.model.m[c][1], m.model.m[c][2]}.length(); };
   // Half the mesh's width across its widest axis: the curve's radius as drawn.
   const float radius = 0.5f * std::max({axis(0), axis(1), axis(2)});
@@ -149,18 +152,53 @@ MeshDetail meshDetailAt(int level) {
   switch (level) {
     case 1: return {.segments = 16, .rings = 8};
     case 2: return {.segments = 10, .rings = 6};
+    case 3: return {.segments = 6, .rings = 4};
+    case 4: return {.segments = 4, .rings = 3};
     default: return {};
   }
 }
 
+namespace {
+
+// The primitive a curved kind is cut from, and the first level it is drawn at.
+struct CurvedKind {
+  MeshKind primitive;
+  int firstLevel;
+};
+std::optional<CurvedKind> curvedKindOf(MeshKind mesh) {
+  switch (mesh) {
+    case MeshKind::Sphere:
+    case MeshKind::Capsule:
+    case MeshKind::Cylinder: return CurvedKind{mesh, 0};
+    case MeshKind::LowSphere: return CurvedKind{MeshKind::Sphere, 1};
+    case MeshKind::LowCapsule: return CurvedKind{MeshKind::Capsule, 1};
+    case MeshKind::LowCylinder: return CurvedKind{MeshKind::Cylinder, 1};
+    case MeshKind::Cone: return CurvedKind{MeshKind::Cone, 1};
+    default: return std::nullopt;
+  }
+}
+
+}  // namespace
+
+MeshData buildMeshAtDetail(MeshKind mesh, int level) {
+  const std::optional<CurvedKind> curved = curvedKindOf(mesh);
+  if (!curved) return buildMesh(mesh);
+  const MeshDetail cut = meshDetailAt(std::clamp(level, curved->firstLevel, kMeshDetailLevels - 1));
+  return curved->primitive == MeshKind::Cone ? buildCone(cut.segments) : buildMesh(curved->primitive, cut);
+}
+
 int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight) {
-  if (mesh != MeshKind::Sphere && mesh != MeshKind::Capsule && mesh != MeshKind::Cylinder) return 0;
-  // Thresholds as fractions of the screen's height: 1% and 3% (19 and 58 pixels of 1920),
-  // where 10 and 16 segments stray from the circle by under a pixel.
+  const std::optional<CurvedKind> curved = curvedKindOf(mesh);
+  if (!curved) return 0;
+  // Thresholds as fractions of the screen's height, 3%, 1%, 0.36% and 0.18% (58, 19, 7 and 3.4
+  // pixels of 1920): under them 16, 10, 6 and 4 segments stray from the circle by under a pixel.
   const float h = static_cast<float>(std::max(screenHeight, 1));
-  if (radiusPixels < 0.01f * h) return 2;
-  if (radiusPixels < 0.03f * h) return 1;
-  return 0;
+  const int level = radiusPixels < 0.0018f * h   ? 4
+                    : radiusPixels < 0.0036f * h ? 3
+                    : radiusPixels < 0.01f * h   ? 2
+                    : radiusPixels < 0.03f * h   ? 1
+                                                 : 0;
+  return std::max(level, curved->firstLevel);
 }
 
 void normalMatrixOf(const Mat4& model, float out[9]) {
@@ -192,7 +230,11 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
 
   // Meshes: transparent ones by the depth of their origin, far first; equal depths keep
   // frame order so that layered decals stay stable from frame to frame.
-  std::vector<std::pair<float, std::uint32_t>> byDepth;
+  // Sorted with their index as the last key, the same order a stable sort gives, without the
+  // buffer a stable sort takes for itself each frame.
+  std::vector<std::pair<float, std::uint32_t>>& byDepth = byDepth_;
+  byDepth.clear();
+  const auto farFirst = [](const auto& a, const auto& b) { return a.first != b.first ? a.first > b.first : a.second < b.second; };
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) {
     const MeshDraw& m = frame.meshes[i];
     if (m.color.a <= 0.f) continue;
@@ -201,22 +243,24 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
     else
       opaqueMeshes.push_back(i);
   }
-  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(byDepth.begin(), byDepth.end(), farFirst);
   for (const auto& [depth, index] : byDepth) transparentMeshes.push_back(index);
 
   instances.clear();
   opaqueRuns.clear();
   transparentRuns.clear();
-  std::vector<std::uint32_t> grouped = opaqueMeshes;
+  std::vector<std::uint32_t>& grouped = grouped_;
+  grouped.assign(opaqueMeshes.begin(), opaqueMeshes.end());
   auto key = [&](std::uint32_t i) {
     const MeshDraw& m = frame.meshes[i];
     return static_cast<int>(m.mesh) * 4 + (m.doubleSided ? 2 : 0) + (mirrors(m.model) ? 1 : 0);
   };
   details_.resize(frame.meshes.size());
   for (std::uint32_t i = 0; i < frame.meshes.size(); ++i) details_[i] = detailOf(frame.meshes[i], camera, screenHeight);
-  std::stable_sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) {
+  std::sort(grouped.begin(), grouped.end(), [&](std::uint32_t a, std::uint32_t b) {
     const int ka = key(a), kb = key(b);
-    return ka != kb ? ka < kb : details_[a] < details_[b];
+    if (ka != kb) return ka < kb;
+    return details_[a] != details_[b] ? details_[a] < details_[b] : a < b;
   });
   appendRuns(frame, grouped, details_, instances, opaqueRuns);
   appendRuns(frame, transparentMeshes, details_, instances, transparentRuns);
@@ -236,7 +280,7 @@ void FrameBatches::build(const RenderFrame& frame, const FontAtlas* atlas, int s
   for (std::uint32_t i = 0; i < frame.particles.size(); ++i)
     if (frame.particles[i].size > 0.f && frame.particles[i].color.a > 0.f)
       byDepth.push_back({viewDepth(camera, frame.particles[i].position), i});
-  std::stable_sort(byDepth.begin(), byDepth.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::sort(byDepth.begin(), byDepth.end(), farFirst);
   for (const auto& [depth, index] : byDepth) {
     const Particle& p = frame.particles[index];
     float half = p.size * 0.5f;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/math/color.h"
@@ -55,11 +56,16 @@ struct MeshInstance {
 
 // How finely a curved mesh is cut, by how big it is on the screen: a sphere a few dozen pixels
 // across looks as round with a quarter of the triangles, and a software rasteriser spends much
-// of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); the
-// coarser levels are chosen where their outline strays from the true curve by about a pixel at
-// most. Boxes, planes and quads have one level.
-inline constexpr int kMeshDetailLevels = 3;
+// of a crowded frame setting up triangles. Level 0 is the full detail (MeshDetail{}); each
+// coarser level is chosen where its outline strays from the true curve by about a pixel at
+// most. The low-cut meshes (shaped_meshes.h) and the cone start at level 1, which is their
+// own cut. Boxes, planes and quads have one level.
+inline constexpr int kMeshDetailLevels = 5;
+// The cut at each level: 32 segments round and 16 rings, then 16 and 8, 10 and 6, 6 and 4, 4
+// and 3.
 [[nodiscard]] MeshDetail meshDetailAt(int level);
+// The mesh as drawn at `level`; a kind with one level gives that one at every level.
+[[nodiscard]] MeshData buildMeshAtDetail(MeshKind mesh, int level);
 // The level for a mesh whose bounding radius covers `radiusPixels` of a screen `screenHeight`
 // pixels tall (the reference screen's 1920, or any other).
 [[nodiscard]] int meshDetailLevelFor(MeshKind mesh, float radiusPixels, int screenHeight);
@@ -99,6 +105,8 @@ struct FrameBatches {
 
  private:
   std::vector<std::uint8_t> details_;  // per frame mesh, its detail level
+  std::vector<std::pair<float, std::uint32_t>> byDepth_;  // scratch: depth and index
+  std::vector<std::uint32_t> grouped_;                    // scratch: opaque meshes by run
 };
 
 // The 3 x 3 matrix that carries a model's normals to world space, column-major: the

@@ -64,6 +64,7 @@ struct Image {
 struct RenderStats {
   int drawCalls = 0;
   int meshes = 0;        // mesh draws submitted, opaque and transparent
+  int meshTriangles = 0; // triangles of those meshes, at the cuts drawn
   int transparent = 0;
   int shadows = 0;
   int particles = 0;

@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/view_volume.h"
+#include "platform/ui/layout.h"
 
 namespace engine::render {
 namespace {
@@ -214,7 +215,10 @@ SceneCulling::ChildIndex& SceneCulling::indexOf(const Engine& engine, const Obje
 }
 
 void SceneCulling::look(const Camera& camera, const Fog& fog) {
-  volume_ = std::make_unique<ViewVolume>(ViewVolume::of(camera, fog));
+  if (volume_)
+    *volume_ = ViewVolume::of(camera, fog);  // in the same storage, frame after frame
+  else
+    volume_ = std::make_unique<ViewVolume>(ViewVolume::of(camera, fog));
   span_ = depthSpanOf(camera, fog);
 }
 

@@ -10,6 +10,8 @@
 // engine cannot pin on an object, drops everything kept. A wide object is indexed only where
 // nothing above it is posed, and is indexed afresh when it moves or its children change.
 //
+// It also keeps the user interface's list of canvases for the frame's overlay (world_frame.h).
+//
 // A front-end opts in (RenderSystem::setCulling). The draw step reaches it only through its
 // virtual calls, so a front-end that never makes one (the browser page, which keeps to a
 // download budget) links none of it.
@@ -27,6 +29,10 @@
 namespace engine {
 class Engine;
 class Object;
+namespace ui {
+class Canvas;
+struct GraphicItem;
+}
 }  // namespace engine
 
 namespace engine::render {
@@ -80,6 +86,13 @@ class SceneCulling {
   // are found, so the walk culls by this one and is walked again if the two differ.
   Fog lastFog{.enabled = false};
   bool hasLastFog = false;
+
+  // The user interface's canvases (Engine::findAll) as of the structure version beside them
+  // (the largest value: none found yet).
+  std::vector<ui::Canvas*> canvases;
+  std::uint64_t canvasesVersion = ~std::uint64_t{0};
+  // The frame's shown graphics, refilled each frame in the same storage.
+  std::vector<ui::GraphicItem> shown;
 
  private:
   class ChildIndex;

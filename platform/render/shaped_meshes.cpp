@@ -9,12 +9,15 @@ namespace {
 constexpr MeshDetail kLowDetail{.segments = 16, .rings = 8};
 constexpr int kConeSegments = 16;
 
+}  // namespace
+
 // The side runs from one apex vertex per segment (each with its column's normal, so the
 // shading stays smooth round the tip) down to the base ring; the base is a flat cap facing -y.
-MeshData buildCone() {
+MeshData buildCone(int segments) {
+  assert(segments >= 3 && "a cone needs three segments at least");
   MeshData mesh;
   constexpr float kRadius = 0.5f, kHeight = 2.f;
-  const int n = kConeSegments;
+  const int n = segments;
   auto around = [&](int c) {
     const float theta = 2.f * kPi * static_cast<float>(c) / static_cast<float>(n);
     return Vec3{std::cos(theta), 0.f, std::sin(theta)};
@@ -43,8 +46,6 @@ MeshData buildCone() {
   return mesh;
 }
 
-}  // namespace
-
 bool isShapedMesh(MeshKind kind) {
   return kind == MeshKind::LowSphere || kind == MeshKind::LowCapsule || kind == MeshKind::LowCylinder ||
          kind == MeshKind::Cone;
@@ -55,7 +56,7 @@ MeshData buildShapedMesh(MeshKind kind) {
     case MeshKind::LowSphere: return buildMesh(MeshKind::Sphere, kLowDetail);
     case MeshKind::LowCapsule: return buildMesh(MeshKind::Capsule, kLowDetail);
     case MeshKind::LowCylinder: return buildMesh(MeshKind::Cylinder, kLowDetail);
-    case MeshKind::Cone: return buildCone();
+    case MeshKind::Cone: return buildCone(kConeSegments);
     default: break;
   }
   assert(false && "not a shaped mesh kind");

@@ -17,5 +17,7 @@ namespace engine::render {
 // One of the shaped kinds above (isShapedMesh); asserts on another.
 [[nodiscard]] MeshData buildShapedMesh(MeshKind kind);
 [[nodiscard]] bool isShapedMesh(MeshKind kind);
+// The cone cut into `segments` round its axis (3 or more); the cone kind has 16.
+[[nodiscard]] MeshData buildCone(int segments);
 
 }  // namespace engine::render

@@ -344,20 +344,36 @@ class OverlayBuilder {
   float scale_;
 };
 
-void addInterface(const Engine& engine, RenderFrame& frame) {
+void addInterface(const Engine& engine, RenderFrame& frame, SceneCulling* culling) {
   const float scale = CanvasScaling::fit(frame.screenWidth, frame.screenHeight).scale;
   if (scale <= 0.f) return;
-  std::vector<ui::GraphicItem> items = ui::shownGraphics(engine);
+  // The canvases stand while the engine's structure does; a draw step that keeps them across
+  // frames spares the find, which walks every object of a level with many labels.
+  std::vector<ui::Canvas*> found;
+  std::vector<ui::Canvas*>* canvases = culling ? &culling->canvases : &found;
+  if (!culling || culling->canvasesVersion != engine.structureVersion()) {
+    engine.findAll<ui::Canvas>(*canvases, false);
+    if (culling) culling->canvasesVersion = engine.structureVersion();
+  }
+  // A world-space canvas past the fog's end goes with what it labels, which the fog has hidden:
+  // it is left out before it is laid out.
+  const float fogEnd = frame.fog.enabled && frame.fog.end > 0.f ? frame.fog.end : 0.f;
+  const Vec3 eye = frame.camera.position;
+  std::vector<ui::GraphicItem> fresh;
+  std::vector<ui::GraphicItem>& items = culling ? culling->shown : fresh;
+  ui::shownGraphics(
+      engine, *canvases,
+      [fogEnd, eye](const ui::Canvas& root) {
+        return root.isScreenOverlay() || fogEnd <= 0.f || (root.transform().position() - eye).lengthSquared() <= fogEnd * fogEnd;
+      },
+      items);
 
   // World-space canvases come first in the list; they are drawn far ones first so that a near
-  // label covers a far one, keeping each canvas's own order inside it. A canvas past the fog's
-  // end goes with what it labels, which the fog has hidden.
+  // label covers a far one, keeping each canvas's own order inside it.
   struct Group {
     float depth;
     std::size_t begin, end;
-    bool hidden;
   };
-  const float fogEnd = frame.fog.enabled && frame.fog.end > 0.f ? frame.fog.end : 0.f;
   std::vector<Group> worldGroups;
   std::size_t firstOverlay = items.size();
   for (std::size_t i = 0; i < items.size(); ++i) {
@@ -366,9 +382,7 @@ void addInterface(const Engine& engine, RenderFrame& frame) {
       break;
     }
     if (worldGroups.empty() || items[worldGroups.back().begin].rootCanvas != items[i].rootCanvas) {
-      Vec3 at = items[i].rootCanvas->transform().position();
-      const bool hidden = fogEnd > 0.f && (at - frame.camera.position).lengthSquared() > fogEnd * fogEnd;
-      worldGroups.push_back({viewDepth(frame.camera, at), i, i + 1, hidden});
+      worldGroups.push_back({viewDepth(frame.camera, items[i].rootCanvas->transform().position()), i, i + 1});
     } else {
       worldGroups.back().end = i + 1;
     }
@@ -385,8 +399,7 @@ void addInterface(const Engine& engine, RenderFrame& frame) {
       out.text(*static_cast<const ui::Text*>(item.graphic), place);
   };
   for (const Group& g : worldGroups)
-    if (!g.hidden)
-      for (std::size_t i = g.begin; i < g.end; ++i) emit(items[i]);
+    for (std::size_t i = g.begin; i < g.end; ++i) emit(items[i]);
   for (std::size_t i = firstOverlay; i < items.size(); ++i) emit(items[i]);
 }
 
@@ -471,7 +484,7 @@ void build(const Engine& engine, RenderFrame& frame, const WorldFrameOptions& op
   }
   cullUnseen(frame);
 
-  addInterface(engine, frame);
+  addInterface(engine, frame, culling);
 }
 
 }  // namespace

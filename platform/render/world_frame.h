@@ -27,7 +27,10 @@
 // (view_volume.h: the frustum, and past the fog's end when the fog is on), so a frame of a long
 // level holds its stretch in front of the camera only; with a SceneCulling kept across frames
 // the subtrees that would be culled whole are not even walked. World-space canvases (the labels over
-// characters) whose origin lies past the fog's end are left out with the things they label.
+// characters) whose origin lies past the fog's end are left out with the things they label,
+// before the user interface lays them out; with a SceneCulling the list of canvases is kept
+// while the engine's structure version stands, so a level of thousands of labels is not
+// searched for them every frame.
 // Sizes: the frame's screen is engine::Screen's size unless the options give one; it must be
 // the size the cameras and the layout use, or the overlay drifts from the touch areas.
 #pragma once

@@ -15,17 +15,20 @@ namespace {
 
 // A canvas that is being removed counts as gone already, so what it carried disappears in the
 // frame of the removal.
-Canvas* liveCanvasOn(const Object& o) {
-  for (Canvas* c : o.getAll<Canvas>())
-    if (!c->isMarkedForDestruction()) return c;
-  return nullptr;
+// The first T on the object that is not being removed, found without the list getAll makes:
+// the draw step asks this of every canvas in sight each frame.
+template <class T>
+T* firstLive(const Object& o) {
+  T* found = nullptr;
+  o.forEachComponent<T>([&](T& c) {
+    if (!found && !c.isMarkedForDestruction()) found = &c;
+  });
+  return found;
 }
 
-RectTransform* rectOn(const Object& o) {
-  for (RectTransform* r : o.getAll<RectTransform>())
-    if (!r->isMarkedForDestruction()) return r;
-  return nullptr;
-}
+Canvas* liveCanvasOn(const Object& o) { return firstLive<Canvas>(o); }
+
+RectTransform* rectOn(const Object& o) { return firstLive<RectTransform>(o); }
 
 // Lays out the chain from the top down, so every ancestor is where its anchors put it.
 void layoutChain(Object& o) {
@@ -163,19 +166,28 @@ bool containsScreenPoint(const Object& object, Vec2 screenPoint) {
 }
 
 std::vector<GraphicItem> shownGraphics(const Engine& engine) {
-  struct RootEntry {
-    Canvas* canvas;
-    std::size_t order;
-  };
-  std::vector<RootEntry> roots;
   // The canvases come from the engine's index of components by type, in the depth-first order a
   // walk of every object would visit them: the hit test runs in every frame a finger is down, and
   // a level holds far more objects than canvases.
   std::vector<Canvas*> canvases;
   engine.findAll<Canvas>(canvases, false);
+  std::vector<GraphicItem> out;
+  shownGraphics(engine, canvases, {}, out);
+  return out;
+}
+
+void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
+                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out) {
+  out.clear();
+  struct RootEntry {
+    Canvas* canvas;
+    std::size_t order;
+  };
+  std::vector<RootEntry> roots;
   for (Canvas* c : canvases) {
     const Object& o = c->object();
-    if (liveCanvasOn(o) == c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
+    // The caller's test first: it is cheaper than finding the root of a canvas it turns down.
+    if ((!wanted || wanted(*c)) && liveCanvasOn(o) == c && rootCanvasOf(o) == c) roots.push_back({c, roots.size()});
   }
   std::stable_sort(roots.begin(), roots.end(), [](const RootEntry& a, const RootEntry& b) {
     const int la = a.canvas->isScreenOverlay() ? 1 : 0, lb = b.canvas->isScreenOverlay() ? 1 : 0;
@@ -183,18 +195,18 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
     return a.canvas->sortingOrder < b.canvas->sortingOrder;
   });
 
-  std::vector<GraphicItem> out;
   for (const RootEntry& root : roots) {
     Object& rootObject = root.canvas->object();
     if (!isShownOnCanvas(rootObject)) continue;
-    // Depth first in sibling order; a disabled canvas inside hides its subtree.
-    std::function<void(Object&)> walk = [&](Object& o) {
+    // Depth first in sibling order; a disabled canvas inside hides its subtree. Laying out
+    // changes no object's components or children, so their lists are read as they stand.
+    auto walk = [&](auto& self, Object& o) -> void {
       if (!o.activeSelf()) return;
       if (Canvas* c = liveCanvasOn(o); c && !c->enabled()) return;
-      for (Graphic* g : o.getAll<Graphic>()) {
-        if (!g->enabled() || g->isMarkedForDestruction()) continue;
+      o.forEachComponent<Graphic>([&](Graphic& g) {
+        if (!g.enabled() || g.isMarkedForDestruction()) return;
         GraphicItem item;
-        item.graphic = g;
+        item.graphic = &g;
         item.rootCanvas = root.canvas;
         item.overlay = root.canvas->isScreenOverlay();
         if (std::optional<ScreenQuad> q = screenQuadOf(o)) {
@@ -202,14 +214,13 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
           item.onScreen = true;
         }
         out.push_back(item);
-      }
-      std::vector<ObjectId> children = o.transform().childIds();
-      for (ObjectId id : children)
-        if (Object* child = engine.object(id)) walk(*child);
+      });
+      const std::vector<ObjectId>& children = o.transform().childIds();
+      for (std::size_t i = 0; i < children.size(); ++i)
+        if (Object* child = engine.object(children[i])) self(self, *child);
     };
-    walk(rootObject);
+    walk(walk, rootObject);
   }
-  return out;
 }
 
 }  // namespace engine::ui

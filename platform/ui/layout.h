@@ -12,6 +12,7 @@
 // is valid for the current frame only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -79,5 +80,11 @@ struct GraphicItem {
 // order (ties in scene order), and inside a canvas depth first in sibling order, so that a
 // later item draws over an earlier one. World-space canvases come first, overlays after.
 std::vector<GraphicItem> shownGraphics(const Engine& engine);
+// The same, from `canvases` (what engine.findAll<Canvas>() gives, which a caller may keep while
+// the engine's structure version stands), into `out`; a root canvas that `wanted` turns down is
+// left out before anything on it is laid out. `wanted` is asked of every canvas before it is
+// known to be a root, so it must judge by the canvas alone; an empty one takes every root.
+void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
+                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out);
 
 }  // namespace engine::ui

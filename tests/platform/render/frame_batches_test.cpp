@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <map>
 
 #include "platform/math/quat.h"
 #include "platform/render/canvas_scaling.h"
 #include "platform/render/projection.h"
+#include "platform/render/shaped_meshes.h"
 #include "test_font.h"
 
 namespace engine::render {
@@ -355,6 +358,10 @@ TEST(NormalMatrix, KeepsNormalsPerpendicularAndOutward) {
 namespace engine::render {
 namespace {
 
+// A vertex position to the 1/10,000, so that the seams' shared corners compare equal.
+using Vec3Key = std::array<long, 3>;
+Vec3Key keyOf(Vec3 p) { return {std::lround(p.x * 1e4f), std::lround(p.y * 1e4f), std::lround(p.z * 1e4f)}; }
+
 // Curved meshes small on the screen are drawn from coarser cuts, in runs of their own; a box
 // has one cut whatever its size.
 TEST(FrameBatches, SmallCurvedMeshesUseCoarserCuts) {
@@ -369,8 +376,10 @@ TEST(FrameBatches, SmallCurvedMeshesUseCoarserCuts) {
     m.model = Mat4::translation({0.f, 0.f, z});
     return m;
   };
-  f.meshes = {at(MeshKind::Sphere, 3.f), at(MeshKind::Sphere, 30.f), at(MeshKind::Sphere, 120.f),
-              at(MeshKind::Box, 120.f), at(MeshKind::Capsule, 120.f)};
+  f.meshes = {at(MeshKind::Sphere, 3.f),     at(MeshKind::Sphere, 30.f),     at(MeshKind::Sphere, 120.f),
+              at(MeshKind::Box, 120.f),      at(MeshKind::Capsule, 120.f),   at(MeshKind::LowSphere, 3.f),
+              at(MeshKind::LowSphere, 60.f), at(MeshKind::LowCylinder, 200.f), at(MeshKind::Cone, 200.f),
+              at(MeshKind::Cone, 400.f),     at(MeshKind::Sphere, 250.f),    at(MeshKind::Capsule, 200.f)};
   FrameBatches b;
   b.build(f, nullptr);
   auto detailOfRunAt = [&](float z, MeshKind kind) {
@@ -381,15 +390,43 @@ TEST(FrameBatches, SmallCurvedMeshesUseCoarserCuts) {
   };
   EXPECT_EQ(detailOfRunAt(3.f, MeshKind::Sphere), 0);
   EXPECT_EQ(detailOfRunAt(30.f, MeshKind::Sphere), 1);
-  EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Sphere), 2);
+  EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Sphere), 2);  // 6.9 pixels of radius
+  EXPECT_EQ(detailOfRunAt(250.f, MeshKind::Sphere), 4);  // 3.3
   EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Box), 0);
   EXPECT_EQ(detailOfRunAt(120.f, MeshKind::Capsule), 2);
-  // The coarser cuts still close the surface.
-  for (int level = 0; level < kMeshDetailLevels; ++level) {
-    MeshData sphere = buildMesh(MeshKind::Sphere, meshDetailAt(level));
-    EXPECT_FALSE(sphere.indices.empty());
-    if (level > 0) {
-      EXPECT_LT(sphere.indices.size(), buildMesh(MeshKind::Sphere, meshDetailAt(level - 1)).indices.size());
+  EXPECT_EQ(detailOfRunAt(200.f, MeshKind::Capsule), 3);
+  // The low cuts and the cone start at their own cut and go coarser alike: 14 pixels of
+  // radius at 60, 4.2 at 200, 2.1 at 400.
+  EXPECT_EQ(detailOfRunAt(3.f, MeshKind::LowSphere), 1);
+  EXPECT_EQ(detailOfRunAt(60.f, MeshKind::LowSphere), 2);
+  EXPECT_EQ(detailOfRunAt(200.f, MeshKind::LowCylinder), 3);
+  EXPECT_EQ(detailOfRunAt(200.f, MeshKind::Cone), 3);
+  EXPECT_EQ(detailOfRunAt(400.f, MeshKind::Cone), 4);
+  // A low cut's first level is the shaped mesh itself.
+  EXPECT_EQ(buildMeshAtDetail(MeshKind::LowSphere, 1).indices, buildShapedMesh(MeshKind::LowSphere).indices);
+  EXPECT_EQ(buildMeshAtDetail(MeshKind::Cone, 0).indices, buildShapedMesh(MeshKind::Cone).indices);
+  // Each coarser cut has fewer triangles and still closes the surface: every edge is shared
+  // by two triangles that run along it in opposite directions.
+  for (MeshKind kind : {MeshKind::Sphere, MeshKind::Capsule, MeshKind::Cylinder, MeshKind::LowSphere, MeshKind::LowCapsule,
+                        MeshKind::LowCylinder, MeshKind::Cone}) {
+    for (int level = meshDetailLevelFor(kind, 1e30f, 1920); level < kMeshDetailLevels; ++level) {
+      SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << " level " << level);
+      const MeshData mesh = buildMeshAtDetail(kind, level);
+      ASSERT_FALSE(mesh.indices.empty());
+      if (level > meshDetailLevelFor(kind, 1e30f, 1920)) {
+        EXPECT_LT(mesh.indices.size(), buildMeshAtDetail(kind, level - 1).indices.size());
+      }
+      std::map<std::pair<Vec3Key, Vec3Key>, int> edges;
+      for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+        for (int e = 0; e < 3; ++e) {
+          const Vec3Key from = keyOf(mesh.vertices[mesh.indices[i + e]].position);
+          const Vec3Key to = keyOf(mesh.vertices[mesh.indices[i + (e + 1) % 3]].position);
+          if (from != to) ++edges[{from, to}];
+        }
+      for (const auto& [edge, count] : edges) {
+        const auto back = edges.find(std::make_pair(edge.second, edge.first));
+        EXPECT_EQ(count, back == edges.end() ? 0 : back->second);
+      }
     }
   }
 }

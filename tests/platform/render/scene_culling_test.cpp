@@ -22,6 +22,7 @@
 #include "platform/render/subtree_bounds.h"
 #include "platform/render/view_volume.h"
 #include "platform/render/world_frame.h"
+#include "world_label.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -51,6 +52,12 @@ void expectSameFrame(const RenderFrame& culled, const RenderFrame& full, int fra
   EXPECT_TRUE(culled.lighting.direction == full.lighting.direction && culled.lighting.color == full.lighting.color)
       << "frame " << frame;
   EXPECT_TRUE(culled.fog.enabled == full.fog.enabled && culled.fog.end == full.fog.end) << "frame " << frame;
+  // The labels: the culled walk keeps its list of canvases from frame to frame.
+  ASSERT_EQ(culled.overlay.size(), full.overlay.size()) << "frame " << frame;
+  for (std::size_t i = 0; i < full.overlay.size(); ++i) {
+    const auto *a = std::get_if<OverlayText>(&culled.overlay[i]), *b = std::get_if<OverlayText>(&full.overlay[i]);
+    ASSERT_TRUE(a && b && a->text == b->text && a->rect == b->rect) << "frame " << frame << ", overlay item " << i;
+  }
 }
 
 class SceneCullingTest : public ::testing::Test {
@@ -94,6 +101,10 @@ class SceneCullingTest : public ::testing::Test {
         a.controllerPath = "animation/figure.json";
         item.setActive(true);
         a.setTrigger(i % 8 == 0 ? "Attack" : "Run");
+        // Its number on a plate over its head, as the characters carry theirs.
+        Object& plate = engine.createObject("Plate", item.transform());
+        plate.transform().setLocalPosition({0.f, 2.6f, 0.f});
+        (void)world_label::makePlate(engine, plate, "Lv." + std::to_string(i));
         break;
       }
       case 1: {
@@ -169,6 +180,7 @@ TEST_F(SceneCullingTest, ACulledWalkDrawsExactlyWhatTheWholeWalkDraws) {
     buildWorldFrame(engine, full);
     ASSERT_NO_FATAL_FAILURE(expectSameFrame(culled, full, frame));
     ASSERT_FALSE(full.meshes.empty());
+    ASSERT_FALSE(full.overlay.empty());
     leftOutMost = std::max(leftOutMost, culling.childrenLeftOut());
     if (frame == 2) {  // the first frame walks everything: no fog was known yet
       EXPECT_GT(culling.childrenLeftOut(), 250u) << "most of the row lies past the fog or behind the camera";

@@ -24,6 +24,7 @@
 #include "platform/ui/layout.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "world_label.h"
 
 using namespace engine;
 using namespace engine::render;
@@ -470,16 +471,7 @@ TEST_F(WorldFrameTest, WorldSpaceLabelsSitOverTheirPointsFarOnesFirst) {
   auto makeLabel = [&](const std::string& name, Vec3 at, const std::string& caption) -> ui::Text& {
     Object& holder = engine.createObject(name);
     holder.transform().setPosition(at);
-    holder.transform().setLocalScale({0.01f, 0.01f, 0.01f});
-    holder.setActive(false);  // the canvas's fields first, as content sets them
-    ui::Canvas& c = holder.add<ui::Canvas>();
-    c.renderMode = ui::RenderMode::WorldSpace;
-    c.size = {300.f, 100.f};
-    holder.setActive(true);
-    ui::Text& t = makeElement<ui::Text>(holder.transform(), "Label", {0.5f, 0.5f}, {}, {300.f, 100.f});
-    t.setText(caption);
-    t.setFontSize(60.f);
-    return t;
+    return world_label::makePlate(engine, holder, caption);
   };
   makeLabel("Near", {0.f, 2.f, 5.f}, "Lv.3");
   makeLabel("Far", {1.f, 2.f, 30.f}, "Lv.20");
