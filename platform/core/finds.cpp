@@ -35,13 +35,16 @@ bool Engine::inLoadedScene(const Object& o) const {
 
 void Engine::depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const {
   // From the object up: its place among its siblings (or the scene's roots), then the scene.
+  // A place with gaps before it is not the sibling index, but orders the siblings the same way.
   key.clear();
   const Object* x = &o;
   while (true) {
     const Object* parent = object(x->transform_.parent_);
     const std::vector<ObjectId>& siblings = parent ? parent->transform_.children_ : sceneSet_.at(x->scene_).roots;
-    auto it = std::find(siblings.begin(), siblings.end(), x->id());
-    key.push_back(static_cast<std::uint32_t>(it - siblings.begin()));
+    std::size_t place = x->siblingPlace_;
+    if (place >= siblings.size() || !(siblings[place] == x->id()))  // in no list: after them all
+      place = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), x->id()) - siblings.begin());
+    key.push_back(static_cast<std::uint32_t>(place));
     if (!parent) break;
     x = parent;
   }

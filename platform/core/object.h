@@ -105,6 +105,9 @@ class Object {
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
   SceneHandle scene_ = 0;
   std::uint32_t tagPlace_ = 0;  // its place in the world's index of its tag
+  // Its place in its parent's list of children, or in its scene's roots (Engine::placeOf): a
+  // leaving object is found there without a scan.
+  std::uint32_t siblingPlace_ = 0;
   std::vector<ComponentId> components_;
 };
 

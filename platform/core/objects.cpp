@@ -11,7 +11,9 @@ namespace engine {
 
 void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
-  sceneSet_.at(scene).roots.push_back(object.id());
+  std::vector<ObjectId>& roots = sceneSet_.at(scene).roots;
+  object.siblingPlace_ = static_cast<std::uint32_t>(roots.size());
+  roots.push_back(object.id());
   structureChanged();
   refreshActivity(object);
   noteChanged(object);
@@ -150,12 +152,10 @@ void Engine::keepAcrossLoads(Object& o) {
 }
 
 void Engine::detachFromParentOrScene(Object& o) {
-  if (Object* p = object(o.transform_.parent_)) {
-    auto& siblings = p->transform_.children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), o.id()), siblings.end());
-  } else if (std::vector<ObjectId>* roots = sceneSet_.rootsOf(o.scene_)) {
-    roots->erase(std::remove(roots->begin(), roots->end(), o.id()), roots->end());
-  }
+  if (Object* p = object(o.transform_.parent_))
+    p->transform_.unlinkChild(o);
+  else if (std::vector<ObjectId>* roots = sceneSet_.rootsOf(o.scene_))
+    Transform::unlinkRoot(*this, *roots, o);
   o.transform_.parent_ = {};
   o.transform_.parentObject_ = nullptr;
   o.transform_.touch();
