@@ -82,9 +82,11 @@ void Engine::sortDepthFirst(std::vector<Component*>& components) const {
   for (std::size_t i = 0; i < components.size(); ++i) components[i] = keyed[i].second;
 }
 
-bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, std::vector<Component*>& out) const {
+bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, std::vector<Component*>& out,
+                         std::size_t limit) const {
   out.clear();
-  for (const auto& [type, ids] : world_.byType()) {
+  for (const auto& [type, entry] : world_.byType()) {
+    const std::vector<ComponentId>& ids = entry.ids;
     if (ids.empty()) continue;
     const Component* sample = component(ids.front());
     if (!sample || !test(*sample)) continue;
@@ -93,7 +95,7 @@ bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, 
       if (!c || (enabledOnly && !c->enabled_)) continue;
       const Object* o = object(c->object_);
       if (!o || !(includeInactive ? inLoadedScene(*o) : o->activeInHierarchy())) continue;
-      if (out.size() == kIndexedFindLimit) return false;
+      if (out.size() == limit) return false;
       out.push_back(c);
     }
   }
@@ -134,12 +136,10 @@ void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out) con
   if (tag != "Untagged") {
     auto it = world_.tagged().find(tag);
     if (it == world_.tagged().end()) return;
-    if (it->second.size() <= kIndexedFindLimit) {
-      for (ObjectId id : it->second)
-        if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
-      sortDepthFirst(out);
-      return;
-    }
+    for (ObjectId id : it->second)
+      if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
+    sortDepthFirst(out);
+    return;
   }
   forEachObject(
       [&](Object& o) {

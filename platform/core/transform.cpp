@@ -111,6 +111,7 @@ void Transform::linkUnder(Object& p) {
   touch();
   owner_->siblingPlace_ = static_cast<std::uint32_t>(p.transform_.children_.size());
   p.transform_.children_.push_back(owner_->id());
+  if (owner_->createsBelow_) owner_->engine().noteCreatePending(p);
 }
 
 void Transform::renumber(const Engine& engine, const std::vector<ObjectId>& list, std::size_t from, std::size_t to) {
