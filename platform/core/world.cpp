@@ -60,7 +60,7 @@ ComponentId World::placeComponent(std::unique_ptr<Component> component) {
 
 void World::releaseObjectSlot(Object& o) {
   const std::uint32_t index = o.id().index;
-  retag(o, std::string(kUntagged));
+  if (o.tag_ != kUntagged) retag(o, std::string(kUntagged));
   ObjectSlot& slot = objects_[index];
   slot.object.reset();
   structureChanged();
@@ -77,11 +77,17 @@ void World::unindexComponent(const Component& released) {
 }
 
 World::TypeEntry& World::entryOf(const std::type_info& type) {
+  // A component made or released asks twice in a row (its index, then its type's version).
+  if (&type == lastType_) return *lastEntry_;
   auto it = entryByAddress_.find(&type);
-  if (it != entryByAddress_.end()) return *it->second;
-  TypeEntry& entry = byType_[std::type_index(type)];
-  entryByAddress_.emplace(&type, &entry);
-  return entry;
+  TypeEntry* entry = it != entryByAddress_.end() ? it->second : nullptr;
+  if (!entry) {
+    entry = &byType_[std::type_index(type)];
+    entryByAddress_.emplace(&type, entry);
+  }
+  lastType_ = &type;
+  lastEntry_ = entry;
+  return *entry;
 }
 
 const World::TypeEntry* World::findEntry(const std::type_info& type) const {

@@ -122,6 +122,8 @@ class World {
   TagIndex tagged_;
   TypeIndex byType_;
   std::unordered_map<const std::type_info*, TypeEntry*> entryByAddress_;
+  const std::type_info* lastType_ = nullptr;
+  TypeEntry* lastEntry_ = nullptr;
   std::uint64_t structureVersion_ = 0;
   std::vector<ObjectId> changed_, changedNow_;
   bool everythingChanged_ = true, everythingChangedNow_ = false;
