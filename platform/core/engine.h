@@ -169,8 +169,8 @@ class Engine {
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
   // The same into a caller's list (cleared first), so that a caller that keeps the list finds
-  // without allocating.
-  void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+  // without allocating; includeInactive: every object with the tag in the loaded scenes.
+  void findAllWithTag(std::string_view tag, std::vector<Object*>& out, bool includeInactive = false) const;
   Object* findByName(std::string_view name) const;
   // The first enabled component of type T on an active object in the loaded scenes.
   template <class T>

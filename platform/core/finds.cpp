@@ -131,21 +131,22 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out, bool includeInactive) const {
   out.clear();
+  auto seen = [&](const Object& o) { return includeInactive ? inLoadedScene(o) : o.activeInHierarchy(); };
   if (tag != "Untagged") {
     auto it = world_.tagged().find(tag);
     if (it == world_.tagged().end()) return;
     for (ObjectId id : it->second)
-      if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
+      if (Object* o = object(id); o && seen(*o)) out.push_back(o);
     sortDepthFirst(out);
     return;
   }
   forEachObject(
       [&](Object& o) {
-        if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
+        if (o.compareTag(tag) && seen(o)) out.push_back(&o);
       },
-      false);
+      includeInactive);
 }
 
 Object* Engine::findByName(std::string_view name) const {
