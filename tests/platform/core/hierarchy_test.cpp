@@ -217,4 +217,79 @@ TEST_F(HierarchyTest, RootsLeavingFromAnywhereKeepTheOrderOfTheRest) {
   expectRoots({roots[4], roots[0], roots[1], roots[3], roots[5], roots[7], roots[6]}, "a child made a root");
 }
 
+TEST_F(HierarchyTest, FindsOfManyGiveTheWalksResultInItsOrder) {
+  // Far more candidates than a find puts in order by itself, spread over nested parents, some
+  // inactive, some moved and some destroyed, so that places with gaps decide the order.
+  std::mt19937 rng(7);
+  std::vector<Object*> parents{&engine.createObject("P0"), &engine.createObject("P1")};
+  for (int i = 0; i < 300; ++i) {
+    Object& parent = *parents[rng() % parents.size()];
+    Object& o = engine.createObject(numbered("O", i), parent.transform());
+    if (rng() % 3 == 0) o.setTag("Many");
+    if (rng() % 2 == 0) o.add<enginetest::Recorder>();
+    if (rng() % 7 == 0) o.setActive(false);
+    if (rng() % 5 == 0) parents.push_back(&o);
+  }
+  for (int i = 0; i < 40; ++i) {
+    Object* o = parents[rng() % parents.size()];
+    if (rng() % 2 == 0 && o->transform().parent()) o->transform().setSiblingIndex(0);
+    else if (o->transform().childCount() > 1) engine.destroy(*engine.object(o->transform().childIds()[1]));
+  }
+  engine.frame(enginetest::kFrame);
+  for (bool includeInactive : {false, true}) {
+    SCOPED_TRACE(includeInactive ? "inactive included" : "active only");
+    std::vector<Object*> tagged;
+    std::vector<enginetest::Recorder*> recorders;
+    engine.forEachObject([&](Object& o) {
+      if (!includeInactive && !o.activeInHierarchy()) return;
+      if (o.compareTag("Many")) tagged.push_back(&o);
+      for (auto* r : o.getAll<enginetest::Recorder>()) recorders.push_back(r);
+    }, includeInactive);
+    ASSERT_GT(tagged.size(), 16u);
+    ASSERT_GT(recorders.size(), 16u);
+    std::vector<Object*> found;
+    engine.findAllWithTag("Many", found, includeInactive);
+    EXPECT_EQ(found, tagged);
+    EXPECT_EQ(engine.findAll<enginetest::Recorder>(includeInactive), recorders);
+    if (!includeInactive) {
+      EXPECT_EQ(engine.findWithTag("Many"), tagged.front());
+      EXPECT_EQ(engine.findFirst<enginetest::Recorder>(), recorders.front());
+    }
+  }
+}
+
+TEST_F(HierarchyTest, CreationWaitsInSubtreesTheEngineHasWalkedBefore) {
+  // A subtree whose components were all created is skipped by the walk that runs the waiting
+  // ones; whatever comes to wait in it later (added to a hidden object, or a hidden subtree moved
+  // in) must still be created when it shows.
+  Object& root = engine.createObject("Root");
+  Object& mid = engine.createObject("Mid", root.transform());
+  Object& leaf = engine.createObject("Leaf", mid.transform());
+  Object& other = engine.createObject("Other", root.transform());
+  leaf.add<enginetest::Recorder>().label = "first";
+  other.add<enginetest::Recorder>().label = "other";
+  auto walkAgain = [&] {
+    root.setActive(false);
+    root.setActive(true);
+  };
+  walkAgain();  // everything below Root is created: the walk may skip it from now on
+  enginetest::calls().clear();
+  mid.setActive(false);
+  other.setActive(false);
+  leaf.add<enginetest::Recorder>().label = "added while hidden";
+  Object& stray = engine.createObject("Stray");
+  stray.setActive(false);
+  stray.add<enginetest::Recorder>().label = "moved in";
+  stray.transform().setParent(&other.transform());
+  stray.setActive(true);  // its own flag: still hidden by Other
+  walkAgain();
+  EXPECT_TRUE(enginetest::calls().empty());
+  mid.setActive(true);
+  other.setActive(true);
+  EXPECT_EQ(enginetest::calls(), (std::vector<std::string>{"added while hidden:create@0", "moved in:create@0"}));
+  enginetest::calls().clear();
+  walkAgain();
+  EXPECT_TRUE(enginetest::calls().empty());
+}
+
 }  // namespace
