@@ -16,7 +16,6 @@
 #include <string_view>
 #include <type_traits>
 
-#include "platform/core/block_pool.h"
 #include "platform/core/handle.h"
 
 namespace engine {
@@ -49,10 +48,6 @@ class Component {
   virtual ~Component() = default;
   Component(const Component&) = delete;
   Component& operator=(const Component&) = delete;
-  // Components come from the engine's block pool (block_pool.h); the size given back is the
-  // concrete type's, as the virtual destructor deletes.
-  static void* operator new(std::size_t size) { return detail::takeBlock(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { detail::giveBlock(block, size); }
 
   // The registered type name, as written in content files and traces.
   virtual std::string_view typeName() const = 0;

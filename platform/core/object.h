@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/block_pool.h"
 #include "platform/core/component.h"
 #include "platform/core/component_cast.h"
 #include "platform/core/handle.h"
@@ -27,9 +26,6 @@ class Object {
   Object(Engine& engine, ObjectId id) : engine_(&engine), id_(id), transform_(*this) {}
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  // Objects come from the engine's block pool (block_pool.h).
-  static void* operator new(std::size_t size) { return detail::takeBlock(size); }
-  static void operator delete(void* block, std::size_t size) noexcept { detail::giveBlock(block, size); }
 
   ObjectId id() const { return id_; }
   Engine& engine() const { return *engine_; }
