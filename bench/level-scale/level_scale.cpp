@@ -12,7 +12,8 @@
 //   RSS MB       peak resident memory of the process
 //   teardown ms  the session's end and the engine's release of the level, after the last frame
 //   allocs/frame heap allocations per frame in the steady state (frames 301..F: the run is
-//                under way), median and mean, counted by the replaced operator new below
+//                under way), median and mean, counted by the replaced operator new below;
+//                0 for a run of fewer frames (--frames 1 times the start, one frame and the end)
 //   and the run's counters: the number at the end, enemies beaten, lost fights, gloves and coins
 //   taken (gone from the track), saw hits.
 #include <sys/resource.h>
@@ -188,11 +189,10 @@ int main(int argc, char** argv) {
     const bool hasValue = i + 1 < argc;
     if (a == "--items" && hasValue && bench::parseItemCounts(argv[i + 1], 1000000, &sizes)) {
       ++i;
-    } else if (a == "--frames" && hasValue && std::strtoull(argv[i + 1], nullptr, 10) > kSteadyFrom) {
+    } else if (a == "--frames" && hasValue && std::strtoull(argv[i + 1], nullptr, 10) > 0) {
       frames = std::strtoull(argv[++i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: bench_level_scale [--items N[,N...]] [--frames F (above %llu)]\n",
-                   static_cast<unsigned long long>(kSteadyFrom));
+      std::fprintf(stderr, "usage: bench_level_scale [--items N[,N...]] [--frames F (1 or more)]\n");
       return 2;
     }
   }

@@ -16,13 +16,11 @@ constexpr std::string_view kVibration = "vibrate:";
 
 void ClipEventFeedback::onStart() {
   engine::Ref<ClipEventFeedback> self(this);
-  ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
-    for (engine::animation::Animator* animator : o.getAll<engine::animation::Animator>()) {
-      animator->addEventListener([self](const std::string& name) {
-        if (self.get()) Perform(name);
-      });
-      ++listening_;
-    }
+  ForEachComponentBelow<engine::animation::Animator>(LevelRootOf(object()), [&](engine::animation::Animator& animator) {
+    animator.addEventListener([self](const std::string& name) {
+      if (self.get()) Perform(name);
+    });
+    ++listening_;
   });
 }
 

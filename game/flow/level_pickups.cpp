@@ -18,9 +18,8 @@ void LevelPickups::onStart() {
   gloves_.clear();
   places_.clear();
   noticed_.clear();
-  ForEachBelow(LevelRootOf(object()), [&](engine::Object& o) {
-    auto* coin = o.get<Game::Scripts::Coin>();
-    const bool glove = o.compareTag("Glove");
+  // Each kind in the order of the objects below the root (coins and gloves are counted apart).
+  auto note = [&](engine::Object& o, Game::Scripts::Coin* coin, bool glove) {
     if (!coin && !glove) return;
     Place& place = places_[o.id().index];
     if (coin) {
@@ -32,7 +31,20 @@ void LevelPickups::onStart() {
       gloves_.push_back({{}, &o, false});
     }
     engine().watch(o, *this);
-  });
+  };
+  engine::Object& root = LevelRootOf(object());
+  if (FindsSeeBelow(root)) {
+    // From the engine's indexes: a level holds some ten objects for each pickup.
+    ForEachComponentBelow<Game::Scripts::Coin>(root, [&](Game::Scripts::Coin& coin) {
+      if (coin.object().get<Game::Scripts::Coin>() == &coin) note(coin.object(), &coin, false);
+    });
+    std::vector<engine::Object*> gloves;
+    engine().findAllWithTag("Glove", gloves, true);
+    for (engine::Object* o : gloves)
+      if (IsAtOrBelow(*o, root)) note(*o, nullptr, true);
+  } else {
+    ForEachBelow(root, [&](engine::Object& o) { note(o, o.get<Game::Scripts::Coin>(), o.compareTag("Glove")); });
+  }
   // Room for a notice per pickup, so that noticing allocates nothing during play.
   noticed_.reserve(coins_.size() + gloves_.size());
   looking_.reserve(coins_.size() + gloves_.size());

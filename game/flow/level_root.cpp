@@ -17,6 +17,15 @@ engine::Object& LevelRootOf(engine::Object& object) {
   return *top;
 }
 
+bool FindsSeeBelow(const engine::Object& root) {
+  const engine::Scene* scene = root.engine().scene(root.scene());
+  return scene && scene->loaded;
+}
+
+bool IsAtOrBelow(const engine::Object& o, const engine::Object& root) {
+  return &o == &root || o.transform().isChildOf(root.transform());
+}
+
 void ForEachBelow(engine::Object& root, const std::function<void(engine::Object&)>& fn) {
   fn(root);
   engine::Transform& t = root.transform();

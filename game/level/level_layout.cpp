@@ -262,16 +262,19 @@ void LevelLayout::Place(const LevelItem& item, const engine::Object& original, i
   engine::Object& copy = engine().instantiate(original, nullptr, engine().templateStore());
   copy.setName(item.name.empty() ? original.name() + " " + std::to_string(serial) : item.name);
   copy.transform().setLocalPosition({item.x, original.transform().localPosition().y, item.z});
-  if (auto* enemy = copy.get<Game::Scripts::Character::Enemy>(); enemy && item.kind == LevelItem::Kind::Enemy)
-    enemy->InitHp(item.number);
-  if (auto* swing = copy.getInChildren<Game::Scripts::Oscillator>(true); swing && item.kind == LevelItem::Kind::SwingSaw) {
-    // The authored direction gives the axis of the swing; the level gives its reach.
-    const float len = swing->directer.length();
-    if (item.reach >= 0.f && len > 0.f) swing->amplitude = item.reach / len;
-    if (item.omega >= 0.f) swing->omega = item.omega;
-  }
-  if (auto* rotor = copy.getInChildren<Game::Scripts::Rotor>(true); rotor && item.kind == LevelItem::Kind::SpinSaw && item.hasSpeed)
-    rotor->speed = item.speed;
+  // Each kind looks for the one component it sets (a look through the copy's subtree costs a
+  // walk of it, for each of the level's items).
+  if (item.kind == LevelItem::Kind::Enemy)
+    if (auto* enemy = copy.get<Game::Scripts::Character::Enemy>()) enemy->InitHp(item.number);
+  if (item.kind == LevelItem::Kind::SwingSaw)
+    if (auto* swing = copy.getInChildren<Game::Scripts::Oscillator>(true)) {
+      // The authored direction gives the axis of the swing; the level gives its reach.
+      const float len = swing->directer.length();
+      if (item.reach >= 0.f && len > 0.f) swing->amplitude = item.reach / len;
+      if (item.omega >= 0.f) swing->omega = item.omega;
+    }
+  if (item.kind == LevelItem::Kind::SpinSaw && item.hasSpeed)
+    if (auto* rotor = copy.getInChildren<Game::Scripts::Rotor>(true)) rotor->speed = item.speed;
   copy.transform().setParent(&transform(), false);
 }
 

@@ -39,9 +39,10 @@
 // Versions are unique across engines, so a cache never mistakes one engine's for another's.
 //
 // Finds by tag and by type go through indexes (objects per tag, components per concrete type,
-// each kept current on create, retag and release): when few candidates qualify they are put in
-// scene depth-first order directly; otherwise the finds walk the scenes. Either way the result
-// and its order are those of the depth-first walk.
+// each kept current on create, retag and release), and what qualifies is put in scene
+// depth-first order by the objects' places among their siblings (a sort of what was found, not
+// a walk of the scenes); a find of the first one walks instead when many qualify, as the walk
+// stops at the first. Either way the result and its order are those of the depth-first walk.
 #pragma once
 
 #include <cassert>
@@ -199,8 +200,8 @@ class Engine {
   Object* findWithTag(std::string_view tag) const;
   std::vector<Object*> findAllWithTag(std::string_view tag) const;
   // The same into a caller's list (cleared first), so that a caller that keeps the list finds
-  // without allocating.
-  void findAllWithTag(std::string_view tag, std::vector<Object*>& out) const;
+  // without allocating; includeInactive: every object with the tag in the loaded scenes.
+  void findAllWithTag(std::string_view tag, std::vector<Object*>& out, bool includeInactive = false) const;
   Object* findByName(std::string_view name) const;
   // The first enabled component of type T on an active object in the loaded scenes.
   template <class T>
@@ -305,6 +306,8 @@ class Engine {
   void setActivity(Object& o, bool active);
   void setSceneLoaded(SceneHandle handle, bool loaded);
   void runPendingCreates(Object& root);
+  // A component not created yet is on `o`: o and its ancestors are flagged (Object::createsBelow_).
+  void noteCreatePending(Object& o);
   void runCreate(Component& component);
   void markDestroyed(Object& object);
   void deliverNotice(Object& object);
@@ -359,9 +362,10 @@ class Engine {
   void retag(Object& object, std::string tag) { world_.retag(object, std::move(tag)); }
   // The components whose concrete type passes `isA` and that a find would see (active in
   // hierarchy, or in a loaded scene with includeInactive; enabled if asked), in the order of the
-  // depth-first walk. False when more than kIndexedFindLimit qualify: the caller walks instead.
+  // depth-first walk. False when more than `limit` qualify: the caller walks instead.
   using TypeTest = bool (*)(const Component&);
-  bool indexedFind(TypeTest isA, bool includeInactive, bool enabledOnly, std::vector<Component*>& out) const;
+  bool indexedFind(TypeTest isA, bool includeInactive, bool enabledOnly, std::vector<Component*>& out,
+                   std::size_t limit) const;
   // Puts objects (or components, by their objects and then their place on them) in the order of
   // the depth-first walk of the loaded scenes.
   void sortDepthFirst(std::vector<Object*>& objects) const;
@@ -377,7 +381,9 @@ class Engine {
   static bool isA(const Component& c) {
     return componentCast<T>(&c) != nullptr;
   }
+  // Beyond this many candidates a find of the first one walks the scenes (it may stop early).
   static constexpr std::size_t kIndexedFindLimit = 16;
+  static constexpr std::size_t kNoFindLimit = ~std::size_t{0};
 
   // The parts: the world (tables, indexes, versions, changes), the scene set and the step lists.
   World world_;
@@ -388,6 +394,7 @@ class Engine {
   Sleepers sleepers_;
   mutable ScratchLists<ObjectId> objectScratch_;  // the finds' walks lease from it too
   ScratchLists<ComponentId> componentScratch_;
+  std::uint64_t createsNoted_ = 0;  // calls of noteCreatePending so far
   std::vector<ObjectId> destroyQueue_;
   std::vector<ComponentId> destroyComponentQueue_;
   Time time_;
@@ -435,7 +442,7 @@ T* Object::getInChildren(bool includeInactive) const {
 
 template <class T>
 T* Engine::findFirst() const {
-  if (indexedFind(&isA<T>, false, true, foundScratch_))
+  if (indexedFind(&isA<T>, false, true, foundScratch_, kIndexedFindLimit))
     return foundScratch_.empty() ? nullptr : componentCast<T>(foundScratch_.front());
   T* found = nullptr;
   forEachObject(
@@ -461,16 +468,8 @@ std::vector<T*> Engine::findAll(bool includeInactive) const {
 template <class T>
 void Engine::findAll(std::vector<T*>& out, bool includeInactive) const {
   out.clear();
-  if (indexedFind(&isA<T>, includeInactive, false, foundScratch_)) {
-    for (Component* c : foundScratch_) out.push_back(componentCast<T>(c));
-    return;
-  }
-  forEachObject(
-      [&](Object& o) {
-        if (!includeInactive && !o.activeInHierarchy()) return;
-        for (auto* c : o.getAll<T>()) out.push_back(c);
-      },
-      includeInactive);
+  indexedFind(&isA<T>, includeInactive, false, foundScratch_, kNoFindLimit);
+  for (Component* c : foundScratch_) out.push_back(componentCast<T>(c));
 }
 
 }  // namespace engine

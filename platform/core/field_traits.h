@@ -150,8 +150,7 @@ struct FieldTraits<ObjectRef> {
   static bool read(const nlohmann::json& j, ObjectRef& v, FieldReadContext& ctx, std::string* e);
   static nlohmann::json write(const ObjectRef& v);
   static void remap(ObjectRef& v, const RefRemap& m) {
-    auto it = m.objects.find(v.id());
-    if (it != m.objects.end()) v = ObjectRef(it->second);
+    if (const ObjectId* copy = m.objects.find(v.id())) v = ObjectRef(*copy);
   }
 };
 
@@ -176,8 +175,7 @@ struct FieldTraits<Ref<T>> {
     return {{"component", v.id().index}};
   }
   static void remap(Ref<T>& v, const RefRemap& m) {
-    auto it = m.components.find(v.id());
-    if (it != m.components.end()) v = Ref<T>(it->second);
+    if (const ComponentId* copy = m.components.find(v.id())) v = Ref<T>(*copy);
   }
   static Component* pickFirst(Object& o);
 };

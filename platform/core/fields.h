@@ -18,6 +18,8 @@
 // which the registry (the one caller of declareFields) and the readers of content include.
 #pragma once
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <type_traits>
@@ -47,10 +49,30 @@ class FieldReadContext {
   virtual bool loadTemplate(const std::string& file, ObjectId* out, std::string* error) = 0;
 };
 
-// Old-to-new handles of a copied subtree.
+// Old-to-new handles of a copied subtree: pairs added while the copy is made, then sorted once
+// (sort()) for the lookups; a copy of a dozen objects costs two lists, not a node per handle.
 struct RefRemap {
-  std::unordered_map<ObjectId, ObjectId> objects;
-  std::unordered_map<ComponentId, ComponentId> components;
+  template <class Id>
+  struct Pairs {
+    std::vector<std::pair<Id, Id>> pairs;
+    void add(Id original, Id copy) { pairs.emplace_back(original, copy); }
+    void sort() {
+      std::sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return before(a.first, b.first); });
+    }
+    // The copy of `original`, or none when it is not in the copied subtree.
+    const Id* find(Id original) const {
+      auto it = std::lower_bound(pairs.begin(), pairs.end(), original,
+                                 [](const auto& pair, Id id) { return before(pair.first, id); });
+      return it != pairs.end() && it->first == original ? &it->second : nullptr;
+    }
+    static bool before(Id a, Id b) { return a.index != b.index ? a.index < b.index : a.generation < b.generation; }
+  };
+  Pairs<ObjectId> objects;
+  Pairs<ComponentId> components;
+  void clear() {
+    objects.pairs.clear();
+    components.pairs.clear();
+  }
 };
 
 template <class V, class Enable = void>

@@ -35,13 +35,16 @@ bool Engine::inLoadedScene(const Object& o) const {
 
 void Engine::depthFirstKey(const Object& o, std::vector<std::uint32_t>& key) const {
   // From the object up: its place among its siblings (or the scene's roots), then the scene.
+  // A place with gaps before it is not the sibling index, but orders the siblings the same way.
   key.clear();
   const Object* x = &o;
   while (true) {
     const Object* parent = object(x->transform_.parent_);
     const std::vector<ObjectId>& siblings = parent ? parent->transform_.children_ : sceneSet_.at(x->scene_).roots;
-    auto it = std::find(siblings.begin(), siblings.end(), x->id());
-    key.push_back(static_cast<std::uint32_t>(it - siblings.begin()));
+    std::size_t place = x->siblingPlace_;
+    if (place >= siblings.size() || !(siblings[place] == x->id()))  // in no list: after them all
+      place = static_cast<std::size_t>(std::find(siblings.begin(), siblings.end(), x->id()) - siblings.begin());
+    key.push_back(static_cast<std::uint32_t>(place));
     if (!parent) break;
     x = parent;
   }
@@ -79,9 +82,11 @@ void Engine::sortDepthFirst(std::vector<Component*>& components) const {
   for (std::size_t i = 0; i < components.size(); ++i) components[i] = keyed[i].second;
 }
 
-bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, std::vector<Component*>& out) const {
+bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, std::vector<Component*>& out,
+                         std::size_t limit) const {
   out.clear();
-  for (const auto& [type, ids] : world_.byType()) {
+  for (const auto& [type, entry] : world_.byType()) {
+    const std::vector<ComponentId>& ids = entry.ids;
     if (ids.empty()) continue;
     const Component* sample = component(ids.front());
     if (!sample || !test(*sample)) continue;
@@ -90,7 +95,7 @@ bool Engine::indexedFind(TypeTest test, bool includeInactive, bool enabledOnly, 
       if (!c || (enabledOnly && !c->enabled_)) continue;
       const Object* o = object(c->object_);
       if (!o || !(includeInactive ? inLoadedScene(*o) : o->activeInHierarchy())) continue;
-      if (out.size() == kIndexedFindLimit) return false;
+      if (out.size() == limit) return false;
       out.push_back(c);
     }
   }
@@ -126,23 +131,22 @@ std::vector<Object*> Engine::findAllWithTag(std::string_view tag) const {
   return out;
 }
 
-void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out) const {
+void Engine::findAllWithTag(std::string_view tag, std::vector<Object*>& out, bool includeInactive) const {
   out.clear();
+  auto seen = [&](const Object& o) { return includeInactive ? inLoadedScene(o) : o.activeInHierarchy(); };
   if (tag != "Untagged") {
     auto it = world_.tagged().find(tag);
     if (it == world_.tagged().end()) return;
-    if (it->second.size() <= kIndexedFindLimit) {
-      for (ObjectId id : it->second)
-        if (Object* o = object(id); o && o->activeInHierarchy()) out.push_back(o);
-      sortDepthFirst(out);
-      return;
-    }
+    for (ObjectId id : it->second)
+      if (Object* o = object(id); o && seen(*o)) out.push_back(o);
+    sortDepthFirst(out);
+    return;
   }
   forEachObject(
       [&](Object& o) {
-        if (o.compareTag(tag) && o.activeInHierarchy()) out.push_back(&o);
+        if (o.compareTag(tag) && seen(o)) out.push_back(&o);
       },
-      false);
+      includeInactive);
 }
 
 Object* Engine::findByName(std::string_view name) const {

@@ -103,8 +103,14 @@ class Object {
   bool changeListed_ = false;  // in the world's list of changes
   bool watched_ = false;       // in the engine's watchers
   bool activeInHierarchy_ = false;  // kept by Engine::refreshActivity
+  // Clear only when every component of the subtree has had its creation handler: the engine's
+  // walk that runs the pending ones (Engine::runPendingCreates) skips such a subtree.
+  bool createsBelow_ = false;
   SceneHandle scene_ = 0;
   std::uint32_t tagPlace_ = 0;  // its place in the world's index of its tag
+  // Its place in its parent's list of children, or in its scene's roots (Engine::placeOf): a
+  // leaving object is found there without a scan.
+  std::uint32_t siblingPlace_ = 0;
   std::vector<ComponentId> components_;
 };
 

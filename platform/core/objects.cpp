@@ -11,7 +11,9 @@ namespace engine {
 
 void Engine::attachRoot(Object& object, SceneHandle scene) {
   object.scene_ = scene;
-  sceneSet_.at(scene).roots.push_back(object.id());
+  std::vector<ObjectId>& roots = sceneSet_.at(scene).roots;
+  object.siblingPlace_ = static_cast<std::uint32_t>(roots.size());
+  roots.push_back(object.id());
   structureChanged();
   refreshActivity(object);
   noteChanged(object);
@@ -46,8 +48,14 @@ Component& Engine::addComponent(Object& object, std::unique_ptr<Component> compo
   noteChanged(object);
   typeChanged(c);
   steps_.add(c);
+  noteCreatePending(object);
   if (runCreateNow && object.activeInHierarchy()) runCreate(c);
   return c;
+}
+
+void Engine::noteCreatePending(Object& o) {
+  ++createsNoted_;
+  for (Object* x = &o; x && !x->createsBelow_; x = x->transform_.parentObject_) x->createsBelow_ = true;
 }
 
 void Engine::runCreate(Component& c) {
@@ -57,7 +65,8 @@ void Engine::runCreate(Component& c) {
 }
 
 void Engine::runPendingCreates(Object& root) {
-  if (!root.activeInHierarchy()) return;
+  if (!root.activeInHierarchy() || !root.createsBelow_) return;
+  const std::uint64_t notedBefore = createsNoted_;
   // Components may add components or children while we walk: index, don't iterate.
   for (std::size_t i = 0; i < root.components_.size(); ++i)
     if (Component* c = component(root.components_[i])) runCreate(*c);
@@ -66,6 +75,21 @@ void Engine::runPendingCreates(Object& root) {
   children = root.transform_.children_;
   for (ObjectId childId : children)
     if (Object* child = object(childId)) runPendingCreates(*child);
+  // Every component here is created now, unless a handler added one since (which noted it) or
+  // a child's subtree still waits (an inactive part keeps its flag).
+  bool pending = false;
+  for (ObjectId childId : root.transform_.children_)
+    if (Object* child = object(childId); child && child->createsBelow_) {
+      pending = true;
+      break;
+    }
+  if (!pending && createsNoted_ != notedBefore)
+    for (ComponentId id : root.components_)
+      if (Component* c = component(id); c && !c->created_) {
+        pending = true;
+        break;
+      }
+  root.createsBelow_ = pending;
 }
 
 void Engine::onActiveChanged(Object& o) {
@@ -150,12 +174,10 @@ void Engine::keepAcrossLoads(Object& o) {
 }
 
 void Engine::detachFromParentOrScene(Object& o) {
-  if (Object* p = object(o.transform_.parent_)) {
-    auto& siblings = p->transform_.children_;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), o.id()), siblings.end());
-  } else if (std::vector<ObjectId>* roots = sceneSet_.rootsOf(o.scene_)) {
-    roots->erase(std::remove(roots->begin(), roots->end(), o.id()), roots->end());
-  }
+  if (Object* p = object(o.transform_.parent_))
+    p->transform_.unlinkChild(o);
+  else if (std::vector<ObjectId>* roots = sceneSet_.rootsOf(o.scene_))
+    Transform::unlinkRoot(*this, *roots, o);
   o.transform_.parent_ = {};
   o.transform_.parentObject_ = nullptr;
   o.transform_.touch();

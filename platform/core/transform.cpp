@@ -109,7 +109,46 @@ void Transform::linkUnder(Object& p) {
   parent_ = p.id();
   parentObject_ = &p;
   touch();
+  owner_->siblingPlace_ = static_cast<std::uint32_t>(p.transform_.children_.size());
   p.transform_.children_.push_back(owner_->id());
+  if (owner_->createsBelow_) owner_->engine().noteCreatePending(p);
+}
+
+void Transform::renumber(const Engine& engine, const std::vector<ObjectId>& list, std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i)
+    if (Object* o = engine.object(list[i])) o->siblingPlace_ = static_cast<std::uint32_t>(i);
+}
+
+void Transform::unlinkChild(const Object& child) {
+  const std::uint32_t place = child.siblingPlace_;
+  if (place >= children_.size() || !(children_[place] == child.id())) return;
+  if (place + 1 == children_.size()) {
+    children_.pop_back();
+    // Gaps at the end go with it, so a list emptied from the back keeps none.
+    while (childGaps_ && !children_.empty() && children_.back().generation == 0) {
+      children_.pop_back();
+      --childGaps_;
+    }
+    return;
+  }
+  children_[place] = ObjectId{};
+  if (++childGaps_ * 2 > children_.size()) closeChildGapsNow();
+}
+
+void Transform::closeChildGapsNow() const {
+  std::size_t kept = 0;
+  for (ObjectId id : children_)
+    if (id.generation != 0) children_[kept++] = id;
+  children_.resize(kept);
+  childGaps_ = 0;
+  renumber(owner_->engine(), children_, 0, kept);
+}
+
+void Transform::unlinkRoot(const Engine& engine, std::vector<ObjectId>& roots, const Object& o) {
+  const std::uint32_t place = o.siblingPlace_;
+  if (place >= roots.size() || !(roots[place] == o.id())) return;
+  roots.erase(roots.begin() + place);
+  renumber(engine, roots, place, roots.size());
 }
 
 void Transform::setParent(Transform* newParent, bool keepWorld) {
@@ -154,6 +193,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
 }
 
 Transform* Transform::child(std::size_t index) const {
+  closeChildGaps();
   if (index >= children_.size()) return nullptr;
   Object* c = owner_->engine().object(children_[index]);
   return c ? &c->transform() : nullptr;
@@ -163,27 +203,30 @@ std::size_t Transform::siblingIndex() const {
   Engine& engine = owner_->engine();
   const std::vector<ObjectId>* list = nullptr;
   if (Transform* p = parent())
-    list = &p->children_;
+    list = &p->childIds();
   else if (const Scene* s = engine.scene(owner_->scene()))
     list = &s->roots;
   if (!list) return 0;
-  auto it = std::find(list->begin(), list->end(), owner_->id());
-  return it == list->end() ? 0 : static_cast<std::size_t>(it - list->begin());
+  const std::uint32_t place = owner_->siblingPlace_;
+  return place < list->size() && (*list)[place] == owner_->id() ? place : 0;
 }
 
 void Transform::setSiblingIndex(std::size_t index) {
   Engine& engine = owner_->engine();
   std::vector<ObjectId>* list = nullptr;
-  if (Transform* p = parent())
+  if (Transform* p = parent()) {
+    p->closeChildGaps();
     list = &p->children_;
-  else
+  } else {
     list = engine.sceneSet_.rootsOf(owner_->scene());
+  }
   if (!list) return;
-  auto it = std::find(list->begin(), list->end(), owner_->id());
-  if (it == list->end()) return;
-  list->erase(it);
+  const std::size_t place = owner_->siblingPlace_;
+  if (place >= list->size() || !((*list)[place] == owner_->id())) return;
+  list->erase(list->begin() + static_cast<std::ptrdiff_t>(place));
   index = std::min(index, list->size());
   list->insert(list->begin() + static_cast<std::ptrdiff_t>(index), owner_->id());
+  renumber(engine, *list, std::min(place, index), std::max(place, index) + 1);
   engine.structureChanged();
 }
 

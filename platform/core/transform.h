@@ -75,9 +75,16 @@ class Transform {
   Transform* parent() const;
   // keepWorld: the object stays where it is in the world and its local values change.
   void setParent(Transform* parent, bool keepWorld = true);
-  std::size_t childCount() const { return children_.size(); }
+  std::size_t childCount() const {
+    closeChildGaps();
+    return children_.size();
+  }
   Transform* child(std::size_t index) const;
-  const std::vector<ObjectId>& childIds() const { return children_; }
+  // The children in sibling order. Stays valid until a child is added, leaves or is moved.
+  const std::vector<ObjectId>& childIds() const {
+    closeChildGaps();
+    return children_;
+  }
   std::size_t siblingIndex() const;
   void setSiblingIndex(std::size_t index);
   bool isChildOf(const Transform& ancestor) const;
@@ -125,7 +132,25 @@ class Transform {
   Vec3 localScale_ = Vec3::one();
   ObjectId parent_{};
   Object* parentObject_ = nullptr;  // parent_ itself, for the walks up the chain: a parent outlives its children
-  std::vector<ObjectId> children_;
+  // The children in sibling order, each knowing its place (Object::siblingPlace_). A child that
+  // leaves leaves a gap (a none id, which every walk of the list skips as it skips the ids of
+  // what is gone), so leaving costs the same whatever the number of siblings; the gaps are
+  // closed, and the places that move rewritten, before anything reads the list by position
+  // (childCount, child, childIds, siblingIndex) or once they are half of it.
+  // Order: sibling order; a gap keeps the order of the rest.
+  mutable std::vector<ObjectId> children_;
+  mutable std::uint32_t childGaps_ = 0;
+  void closeChildGaps() const {
+    if (childGaps_) closeChildGapsNow();
+  }
+  void closeChildGapsNow() const;
+  // Takes the child at `place` out of the list (its place is checked: a child the list does not
+  // hold is left alone).
+  void unlinkChild(const Object& child);
+  // Writes the places of the objects at list[from, to) (a list of children or of roots).
+  static void renumber(const Engine& engine, const std::vector<ObjectId>& list, std::size_t from, std::size_t to);
+  // Takes `o` out of a list of roots, closing the gap (roots are few).
+  static void unlinkRoot(const Engine& engine, std::vector<ObjectId>& roots, const Object& o);
 };
 
 }  // namespace engine

@@ -52,7 +52,7 @@ ComponentId World::placeComponent(std::unique_ptr<Component> component) {
   component->id_ = id;
   slot.component = std::move(component);
   Component& c = *slot.component;
-  auto& sameType = byType_[std::type_index(typeid(c))];
+  auto& sameType = entryOf(typeid(c)).ids;
   c.byTypePlace_ = static_cast<std::uint32_t>(sameType.size());
   sameType.push_back(id);
   return id;
@@ -60,7 +60,7 @@ ComponentId World::placeComponent(std::unique_ptr<Component> component) {
 
 void World::releaseObjectSlot(Object& o) {
   const std::uint32_t index = o.id().index;
-  retag(o, std::string(kUntagged));
+  if (o.tag_ != kUntagged) retag(o, std::string(kUntagged));
   ObjectSlot& slot = objects_[index];
   slot.object.reset();
   structureChanged();
@@ -69,11 +69,31 @@ void World::releaseObjectSlot(Object& o) {
 }
 
 void World::unindexComponent(const Component& released) {
-  auto& sameType = byType_[std::type_index(typeid(released))];
+  auto& sameType = entryOf(typeid(released)).ids;
   const ComponentId last = sameType.back();
   sameType[released.byTypePlace_] = last;
   components_[last.index].component->byTypePlace_ = released.byTypePlace_;
   sameType.pop_back();
+}
+
+World::TypeEntry& World::entryOf(const std::type_info& type) {
+  // A component made or released asks twice in a row (its index, then its type's version).
+  if (&type == lastType_) return *lastEntry_;
+  auto it = entryByAddress_.find(&type);
+  TypeEntry* entry = it != entryByAddress_.end() ? it->second : nullptr;
+  if (!entry) {
+    entry = &byType_[std::type_index(type)];
+    entryByAddress_.emplace(&type, entry);
+  }
+  lastType_ = &type;
+  lastEntry_ = entry;
+  return *entry;
+}
+
+const World::TypeEntry* World::findEntry(const std::type_info& type) const {
+  if (auto it = entryByAddress_.find(&type); it != entryByAddress_.end()) return it->second;
+  auto it = byType_.find(std::type_index(type));
+  return it == byType_.end() ? nullptr : &it->second;
 }
 
 void World::freeComponentSlot(ComponentId id) {

@@ -66,9 +66,14 @@ class World {
 
   // ---- indexes ----
   void retag(Object& object, std::string tag);
-  // Objects per tag ("Untagged" is not indexed); components per concrete type.
+  // Objects per tag ("Untagged" is not indexed); components per concrete type, with the
+  // structure version at the type's last change (0: none yet).
   using TagIndex = std::map<std::string, std::vector<ObjectId>, std::less<>>;
-  using TypeIndex = std::unordered_map<std::type_index, std::vector<ComponentId>>;
+  struct TypeEntry {
+    std::vector<ComponentId> ids;
+    std::uint64_t version = 0;
+  };
+  using TypeIndex = std::unordered_map<std::type_index, TypeEntry>;
   const TagIndex& tagged() const { return tagged_; }
   const TypeIndex& byType() const { return byType_; }
 
@@ -76,10 +81,10 @@ class World {
   std::uint64_t structureVersion() const { return structureVersion_; }
   void structureChanged();
   std::uint64_t typeVersion(const std::type_info& type) const {
-    auto it = typeVersions_.find(std::type_index(type));
-    return it == typeVersions_.end() ? 0 : it->second;
+    const TypeEntry* entry = findEntry(type);
+    return entry ? entry->version : 0;
   }
-  void typeChanged(const Component& c) { typeVersions_[std::type_index(typeid(c))] = structureVersion_; }
+  void typeChanged(const Component& c) { entryOf(typeid(c)).version = structureVersion_; }
 
   // ---- changes (Engine::changedObjects) ----
   void noteChanged(Object& o) {
@@ -108,10 +113,18 @@ class World {
   std::vector<std::uint32_t> freeObjects_;
   std::vector<ComponentSlot> components_;
   std::vector<std::uint32_t> freeComponents_;
+  // A type's entry. A std::type_index hashes and compares the type's name; every component made
+  // and released looks its type up twice, so the entries are also found by the address of the
+  // type's descriptor (a type with more than one descriptor has an address for each, all naming
+  // the one entry; an unordered_map's entries stay where they are as it grows).
+  TypeEntry& entryOf(const std::type_info& type);
+  const TypeEntry* findEntry(const std::type_info& type) const;
   TagIndex tagged_;
   TypeIndex byType_;
+  std::unordered_map<const std::type_info*, TypeEntry*> entryByAddress_;
+  const std::type_info* lastType_ = nullptr;
+  TypeEntry* lastEntry_ = nullptr;
   std::uint64_t structureVersion_ = 0;
-  std::unordered_map<std::type_index, std::uint64_t> typeVersions_;
   std::vector<ObjectId> changed_, changedNow_;
   bool everythingChanged_ = true, everythingChangedNow_ = false;
 };
