@@ -177,7 +177,8 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine) {
 }
 
 void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
-                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out) {
+                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out,
+                   const std::function<bool(const Graphic& graphic)>& takes) {
   out.clear();
   struct RootEntry {
     Canvas* canvas;
@@ -204,7 +205,7 @@ void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
       if (!o.activeSelf()) return;
       if (Canvas* c = liveCanvasOn(o); c && !c->enabled()) return;
       o.forEachComponent<Graphic>([&](Graphic& g) {
-        if (!g.enabled() || g.isMarkedForDestruction()) return;
+        if (!g.enabled() || g.isMarkedForDestruction() || (takes && !takes(g))) return;
         GraphicItem item;
         item.graphic = &g;
         item.rootCanvas = root.canvas;

@@ -84,7 +84,10 @@ std::vector<GraphicItem> shownGraphics(const Engine& engine);
 // the engine's structure version stands), into `out`; a root canvas that `wanted` turns down is
 // left out before anything on it is laid out. `wanted` is asked of every canvas before it is
 // known to be a root, so it must judge by the canvas alone; an empty one takes every root.
+// A graphic that `takes` turns down is left out before it is laid out (the hit test takes only
+// those that take rays); an empty one takes every graphic.
 void shownGraphics(const Engine& engine, const std::vector<Canvas*>& canvases,
-                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out);
+                   const std::function<bool(const Canvas& root)>& wanted, std::vector<GraphicItem>& out,
+                   const std::function<bool(const Graphic& graphic)>& takes = {});
 
 }  // namespace engine::ui
