@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <limits>
 
 #include "platform/camera/screen.h"
@@ -17,39 +16,6 @@ namespace {
 
 constexpr float kReferenceHeight = 1920.f;  // the reference screen's height, in reference pixels
 constexpr float kAlphaStep = 1.f / 64.f;    // smaller changes of alpha are not written
-
-// Where the camera is and how it is turned, shared by all sleeping plates: thousands of them ask
-// each frame, and the answer changes only when a transform of the camera's chain is written to.
-// The chain is kept with the versions it had when the answer was worked out; transform versions
-// are unique across all transforms and engines, and a transform's version moves with every change
-// of its parent, so while each link from the camera up compares equal (the camera's own first,
-// by address and version) the next link is the same live transform and the answer stands.
-struct CameraPlacement {
-  engine::Vec3 position{};
-  engine::Quat rotation{};
-};
-
-CameraPlacement PlacementOf(const engine::Transform& view) {
-  constexpr int kChain = 6;
-  static const engine::Transform* chain[kChain] = {};
-  static std::uint64_t versions[kChain] = {};
-  static int length = 0;
-  static CameraPlacement known{};
-  bool same = length > 0 && chain[0] == &view;
-  for (int i = 0; same && i < length; ++i) same = chain[i]->version() == versions[i];
-  if (same) return known;
-  length = 0;
-  for (const engine::Transform* link = &view; link; link = link->parent()) {
-    if (length == kChain) {
-      length = 0;  // too deep to remember: asked afresh each time
-      break;
-    }
-    chain[length] = link;
-    versions[length++] = link->version();
-  }
-  known = {view.position(), view.rotation()};
-  return known;
-}
 
 float smoothstep(float edge0, float edge1, float x) {
   if (edge1 <= edge0) return x < edge0 ? 0.f : 1.f;
@@ -87,11 +53,6 @@ void LabelPlate::onStart() {
 void LabelPlate::onLateUpdate() {
   engine::Camera* camera = camera_.get();
   if (!started_ || !camera) return;
-  if (sleeping_.on && StillAsleep(*camera)) {
-    RestInEngine(*camera, sleeping_.slack - engine::distance(PlacementOf(camera->transform()).position,
-                                                             sleeping_.cameraPosition));
-    return;
-  }
   // A beaten character's number is switched off: its plate goes with it, at once, instead of
   // lingering as an empty box over the body. Under an end screen no plate shows.
   if (const engine::ui::Text* l = label.get(); hidden_ || (l && !l->enabled())) {
@@ -160,55 +121,28 @@ void LabelPlate::SetNudge(engine::Vec3 local) {
   if (local == nudge_) return;
   nudge_ = local;
   nudged_ = true;
-  sleeping_.on = false;
 }
 
 void LabelPlate::Sleep(const engine::Camera& camera, float slack, bool behind) {
   // A margin for the rounding of the depth, which is worked out afresh each frame.
   slack -= 1e-3f * (1.f + std::fabs(slack) + std::fabs(fadeEnd));
   if (!(slack > 0.f)) return;
-  Sleeping s;
+  // The chain from the plate up to the root: a write to any link may move the plate. A deeper
+  // chain than this never sleeps.
+  constexpr int kWatchedChain = 6;
+  const engine::Transform* chain[kWatchedChain];
   int length = 0;
   for (const engine::Transform* link = &transform(); link; link = link->parent()) {
     if (length == kWatchedChain) return;
-    s.chain[length] = link;
-    s.versions[length++] = link->version();
+    chain[length++] = link;
   }
-  const CameraPlacement view = PlacementOf(camera.transform());
-  s.on = true;
-  s.cameraPosition = view.position;
-  s.cameraRotation = view.rotation;
-  s.slack = slack;
-  s.behind = behind;
-  s.fadeStart = fadeStart;
-  s.fadeEnd = fadeEnd;
-  s.nearDistance = nearDistance;
-  s.nearClip = camera.nearClipPlane;
-  s.chainLength = length;
-  sleeping_ = s;
-  RestInEngine(camera, slack);
-}
-
-void LabelPlate::RestInEngine(const engine::Camera& camera, float slack) {
   // Going away from the plate keeps it out of sight, however far.
   constexpr float kAnyDistance = std::numeric_limits<float>::infinity();
   engine().sleep(*this, {.traveller = &camera.transform(),
-                         .advance = sleeping_.behind ? kAnyDistance : slack,
-                         .retreat = sleeping_.behind ? slack : kAnyDistance,
-                         .watched = sleeping_.chain,
-                         .watchedCount = sleeping_.chainLength});
-}
-
-bool LabelPlate::StillAsleep(const engine::Camera& camera) {
-  const CameraPlacement view = PlacementOf(camera.transform());
-  bool asleep = fadeStart == sleeping_.fadeStart && fadeEnd == sleeping_.fadeEnd &&
-                nearDistance == sleeping_.nearDistance && camera.nearClipPlane == sleeping_.nearClip &&
-                view.rotation == sleeping_.cameraRotation &&
-                engine::distance(view.position, sleeping_.cameraPosition) < sleeping_.slack;
-  // From the plate upwards: a link is looked at only once the one below it is known unchanged.
-  for (int i = 0; asleep && i < sleeping_.chainLength; ++i) asleep = sleeping_.chain[i]->version() == sleeping_.versions[i];
-  sleeping_.on = asleep;
-  return asleep;
+                         .advance = behind ? kAnyDistance : slack,
+                         .retreat = behind ? slack : kAnyDistance,
+                         .watched = chain,
+                         .watchedCount = length});
 }
 
 void LabelPlate::ApplyAlpha(float alpha) {

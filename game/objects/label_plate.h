@@ -21,20 +21,16 @@
 //
 // Cost: one projection and a few multiplications per plate per frame; the transform and the
 // colours are written only when they change. The camera is taken once, at start.
-// A plate that shows nothing because it is beyond `fadeEnd` or behind the camera sleeps: it
-// notes how far the camera may travel before the plate's depth could cross that line, and
-// while the camera has turned by nothing, has moved by less than that and nothing above the
-// plate has been written to (transform versions), it keeps what it showed without working it
-// out. Its depth can change by no more than the camera's travel, so it wakes in time.
-// While it sleeps it is out of the engine's late-step list (Engine::sleep: woken by the camera's
-// advance towards it along the view axis, a turn, or a write of a transform above it; the depth
-// changes by exactly that advance, so a camera that runs on past the plates behind it never
-// wakes them), so a sleeping plate costs nothing per frame; woken, it looks again as above and may fall asleep again. A plate whose label is
-// switched off sleeps until the label is switched on again (or goes).
+// A plate that shows nothing because it is beyond `fadeEnd` or behind the camera sleeps: it is
+// out of the engine's late-step list (Engine::sleep) until the camera has moved towards it along
+// its view axis by as much as the plate's depth may change before it could show (its depth
+// changes by exactly that move, so a camera running on past the plates behind it never wakes
+// them), the camera turns, or a transform from the plate up to the root is written. A sleeping
+// plate costs nothing per frame; woken, it looks again as above and may fall asleep again. A
+// plate whose label is switched off sleeps until the label is switched on again (or goes).
 #pragma once
 
 #include "platform/camera/camera.h"
-#include <cstdint>
 
 #include "platform/core/component.h"
 #include "platform/core/fields.h"
@@ -81,34 +77,11 @@ class LabelPlate : public engine::Component {
 
  private:
   void ApplyAlpha(float alpha);
-  // Whether a sleeping plate may go on sleeping this frame; wakes it when not.
-  bool StillAsleep(const engine::Camera& camera);
-  // Puts the plate to sleep while the camera keeps its turn and travels less than `slack`.
-  // `behind`: the plate is behind the camera, which must back away to reach it; else it is
-  // beyond the fade, which the camera reaches by going forwards.
-  void Sleep(const engine::Camera& camera, float slack, bool behind);
   // Leaves the engine's step lists until the camera has gone `slack` towards the plate along
-  // its view axis, turned, or something above the plate moved.
-  void RestInEngine(const engine::Camera& camera, float slack);
-
-  // The transforms from the plate up to the root and their versions when it fell asleep; a
-  // deeper chain than this never sleeps. The pointers are kept across frames, which is safe
-  // as they are used: a transform's version moves with every change of its parent, and a
-  // parent lives as long as its children, so while the plate lives and each link below is
-  // unchanged the next one up is the same live transform. Looked up by id instead, every
-  // sleeping plate would cost an engine lookup per link per frame.
-  static constexpr int kWatchedChain = 6;
-  struct Sleeping {
-    bool on = false;
-    engine::Vec3 cameraPosition{};
-    engine::Quat cameraRotation{};
-    float slack = 0.f;  // world units the camera may travel
-    bool behind = false;  // behind the camera (else beyond the fade)
-    float fadeStart = 0.f, fadeEnd = 0.f, nearDistance = 0.f, nearClip = 0.f;  // as they were
-    int chainLength = 0;
-    const engine::Transform* chain[kWatchedChain]{};
-    std::uint64_t versions[kWatchedChain]{};
-  };
+  // its view axis, turned, or something above the plate moved. `behind`: the plate is behind
+  // the camera, which must back away to reach it; else it is beyond the fade, which the camera
+  // reaches by going forwards.
+  void Sleep(const engine::Camera& camera, float slack, bool behind);
 
   engine::Ref<engine::Camera> camera_;
   bool started_ = false;
@@ -123,7 +96,6 @@ class LabelPlate : public engine::Component {
   float alpha_ = 1.f;
   float size_ = 1.f;
   float shiftPixels_ = 0.f;
-  Sleeping sleeping_;
 };
 
 }  // namespace Game::Scripts

@@ -190,7 +190,7 @@ class Engine {
   void wake(Component& c);
   // Pays a sleeper that owes its updates what it is owed up to now; nothing for anyone else.
   void settle(Component& c) {
-    if (c.sleepSlot_ != Sleepers::kNone && sleepers_.sleepers[c.sleepSlot_].owes) payOwed(sleepers_.sleepers[c.sleepSlot_]);
+    if (Sleepers::Sleeper* debt = debtOf(c)) payOwed(*debt);
   }
   bool asleep(const Component& c) const { return c.sleepSlot_ != Sleepers::kNone; }
   std::size_t sleepingCount() const { return sleepers_.sleepers.size() - sleepers_.freeSleepers.size(); }
@@ -342,10 +342,16 @@ class Engine {
   // owes updates the debt stops growing while its steps could not run, and it wakes (paid) when
   // they can again.
   void refreshSteps(Component& c) {
-    if (c.sleepSlot_ != Sleepers::kNone && sleepers_.sleepers[c.sleepSlot_].owes)
+    if (debtOf(c))
       refreshDebtor(c);
     else
       steps_.refresh(c);
+  }
+  // The sleeper record of c if it sleeps owing its updates, else none.
+  Sleepers::Sleeper* debtOf(const Component& c) {
+    if (c.sleepSlot_ == Sleepers::kNone) return nullptr;
+    Sleepers::Sleeper& sleeper = sleepers_.sleepers[c.sleepSlot_];
+    return sleeper.owes ? &sleeper : nullptr;
   }
   void refreshDebtor(Component& c);
   // The first frame whose update step `sleeper` is not owed, as of now.

@@ -38,10 +38,7 @@ void EventSystem::onCreate() {
 std::vector<Graphic*> EventSystem::raycastAll(Vec2 screenPoint) const {
   // Only the graphics that take rays are laid out: a level's many number plates do not, and
   // laying them all out made a touch at the start of a big level cost a long frame.
-  std::vector<Canvas*> canvases;
-  engine().findAll<Canvas>(canvases, false);
-  std::vector<GraphicItem> items;
-  shownGraphics(engine(), canvases, {}, items, [](const Graphic& g) { return g.raycastTarget(); });
+  const std::vector<GraphicItem> items = shownGraphics(engine(), [](const Graphic& g) { return g.raycastTarget(); });
   std::vector<Graphic*> hits;
   // Draw order reversed: what is drawn last is on top and is hit first.
   for (auto it = items.rbegin(); it != items.rend(); ++it) {

@@ -165,14 +165,14 @@ bool containsScreenPoint(const Object& object, Vec2 screenPoint) {
   return q && quadContains(*q, screenPoint);
 }
 
-std::vector<GraphicItem> shownGraphics(const Engine& engine) {
+std::vector<GraphicItem> shownGraphics(const Engine& engine, const std::function<bool(const Graphic& graphic)>& takes) {
   // The canvases come from the engine's index of components by type, in the depth-first order a
   // walk of every object would visit them: the hit test runs in every frame a finger is down, and
   // a level holds far more objects than canvases.
   std::vector<Canvas*> canvases;
   engine.findAll<Canvas>(canvases, false);
   std::vector<GraphicItem> out;
-  shownGraphics(engine, canvases, {}, out);
+  shownGraphics(engine, canvases, {}, out, takes);
   return out;
 }
 

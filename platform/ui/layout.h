@@ -79,7 +79,7 @@ struct GraphicItem {
 // Every shown, enabled graphic of the loaded scenes in draw order: root canvases by sorting
 // order (ties in scene order), and inside a canvas depth first in sibling order, so that a
 // later item draws over an earlier one. World-space canvases come first, overlays after.
-std::vector<GraphicItem> shownGraphics(const Engine& engine);
+std::vector<GraphicItem> shownGraphics(const Engine& engine, const std::function<bool(const Graphic& graphic)>& takes = {});
 // The same, from `canvases` (what engine.findAll<Canvas>() gives, which a caller may keep while
 // the engine's structure version stands), into `out`; a root canvas that `wanted` turns down is
 // left out before anything on it is laid out. `wanted` is asked of every canvas before it is
